@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Assets/Scripts/Screen.h"
+
+namespace zembrio {
+
+class Languages : public Screen {
+public:
+};
+
+}  // namespace zembrio

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Assets/Scripts/Screen.h"
+
+namespace zembrio {
+
+class Recognize : public Screen {
+public:
+};
+
+}  // namespace zembrio

@@ -1,0 +1,86 @@
+#pragma once
+// One run of the app: the runtime, the localisation and the loaded scene,
+// with the frame loop and the input that reaches the scene.
+//
+// Frame(dt), in this order:
+//   1. the runtime's frame time and the backend's per-frame step (the
+//      headless backend moves its clock, microphone and voices here);
+//   2. queued input: pointer press, release and click, drags, the wheel,
+//      focus changes, typed text;
+//   3. Start steps, Update steps, routines, layout (Scene::RunFrame).
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "Engine/Localization.h"
+#include "Engine/Runtime.h"
+#include "Engine/Scene.h"
+
+namespace zembrio {
+
+class PreferenceStore;
+class Mixer;
+
+struct AppConfig {
+    std::string assetDir = ZEMBRIO_ASSET_DIR;
+    std::string scenePath;  // "" is <assetDir>/Scenes/Main.json
+    std::uint64_t seed = 20270101;
+};
+
+class App {
+public:
+    // Loads the string tables and the scene; throws SceneError with one
+    // clear message when either is broken.
+    App(Backend& backend, PreferenceStore& prefs, Mixer& mixer, const AppConfig& config);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    Scene& GetScene() { return *_scene; }
+    Runtime& GetRuntime() { return *_runtime; }
+    Localization& GetLocalization() { return _localization; }
+    const AppConfig& Config() const { return _config; }
+
+    void Frame(float deltaTime);
+
+    // Pointer input at canvas coordinates; hits the topmost shown object.
+    void PointerDown(Vec2 point);
+    void PointerUp(Vec2 point);
+    void PointerMove(Vec2 point);
+    void Wheel(Vec2 point, float amount);
+    // Pointer input aimed at an object itself, at its centre.
+    void PointerDownOn(SceneObject& object);
+    void PointerUpOn(SceneObject& object);
+    void Focus(bool hasFocus);
+    void TextInput(const std::string& utf8);
+    void Backspace();
+
+    struct Input {
+        enum Kind { Down, Up, Move, WheelTurn, FocusChange, Text, Erase } kind = Down;
+        Vec2 point;
+        SceneObject* target = nullptr;
+        float amount = 0;
+        bool flag = false;
+        std::string text;
+    };
+
+private:
+    void Deliver(const Input& input);
+
+    AppConfig _config;
+    Backend& _backend;
+    Mixer& _mixer;
+    Localization _localization;
+    std::unique_ptr<Runtime> _runtime;
+    std::unique_ptr<Scene> _scene;
+    std::deque<Input> _queue;
+
+    SceneObject* _pressed = nullptr;  // got the press
+    SceneObject* _clickable = nullptr;  // would get the click
+    SceneObject* _dragged = nullptr;
+    Vec2 _lastPoint;
+};
+
+}  // namespace zembrio

@@ -1,0 +1,45 @@
+#pragma once
+// Drives an app as a user would: find an object by its path, tap it, wait,
+// look at what is shown. Used by the scripted runner and by tests.
+
+#include <string>
+
+#include "Engine/ScriptHost.h"
+
+namespace zembrio {
+
+class TextLabel;
+
+class Driver {
+public:
+    static constexpr float kFrameTime = 1.0f / 60.0f;
+
+    explicit Driver(ScriptHost& host) : _host(host) {}
+    ScriptHost& Host() { return _host; }
+    Scene& GetScene() { return _host.GetApp().GetScene(); }
+
+    // The one object whose name path ends with `path`; nullptr and `error`
+    // when none or several match.
+    SceneObject* Find(const std::string& path, std::string* error = nullptr);
+    SceneObject& Get(const std::string& path);  // throws std::runtime_error
+
+    // Each returns "" when done, else why the user could not do it. A tap is
+    // a press, a release and a click at the object's centre, in one frame.
+    std::string Tap(const std::string& path);
+    std::string Press(const std::string& path);
+    std::string Release(const std::string& path);
+
+    void Frames(int count);
+    void Wait(float seconds);  // whole frames of 1/60 s, rounded up
+
+    bool Shown(const std::string& path);
+    // The text of the label or text field on the object (or the first shown
+    // one below it); "" and `error` when it has none.
+    std::string Text(const std::string& path, std::string* error = nullptr);
+
+private:
+    std::string CanTouch(SceneObject& object);
+    ScriptHost& _host;
+};
+
+}  // namespace zembrio

@@ -1,0 +1,298 @@
+#include "Engine/SceneLoader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+#include "Engine/Wav.h"
+
+namespace zembrio {
+
+namespace {
+
+namespace fs = std::filesystem;
+using IdMap = std::unordered_map<std::string, SceneObject*>;
+
+std::string ReadFile(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    if (!ok) return {};
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What every load and every later prefab copy share: the asset folder, the
+// sounds read so far, and the prefabs' own descriptions.
+struct Shared {
+    std::string assetDir;
+    std::map<std::string, SoundClipPtr> sounds;
+    struct PrefabSource {
+        Json json;
+        std::string file;
+    };
+    std::unordered_map<const SceneObject*, PrefabSource> prefabs;
+};
+
+class Loader : public LoadContext {
+public:
+    Loader(Scene& scene, std::shared_ptr<Shared> shared) : _scene(scene), _shared(std::move(shared)) {}
+
+    Scene& GetScene() override { return _scene; }
+
+    SceneObject& ResolveId(const std::string& id) override {
+        if (_localIds) {
+            auto it = _localIds->find(id);
+            if (it != _localIds->end()) return *it->second;
+        }
+        if (SceneObject* o = _scene.FindById(id)) return *o;
+        throw FieldError("unknown id '" + id + "'");
+    }
+
+    SoundClipPtr LoadSound(const std::string& file) override {
+        auto it = _shared->sounds.find(file);
+        if (it != _shared->sounds.end()) return it->second;
+        const std::string path = (fs::path(_shared->assetDir) / "Sounds" / file).string();
+        bool ok = false;
+        const std::string bytes = ReadFile(path, ok);
+        if (!ok) throw FieldError("cannot read sound file '" + path + "'");
+        auto clip = wav::Decode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
+                                fs::path(file).stem().string());
+        if (!clip) throw FieldError("sound file '" + path + "' is not a 16-bit PCM WAV file");
+        _shared->sounds[file] = clip;
+        return clip;
+    }
+
+    [[noreturn]] static void Fail(const std::string& file, const std::string& path, const std::string& what) {
+        throw SceneError(file + ": " + (path.empty() ? std::string("(top)") : path) + ": " + what);
+    }
+
+    // Resolves {"include": FILE} entries, relative to the including file.
+    const Json& Expand(const Json& j, std::string& file, const std::string& path) {
+        if (!j.is_object()) Fail(file, path, "an object must be a JSON object");
+        if (!j.contains("include")) return j;
+        if (j.size() != 1 || !j["include"].is_string())
+            Fail(file, path, "an include stands alone: {\"include\": \"File.json\"}");
+        const std::string included = (fs::path(file).parent_path() / j["include"].get<std::string>()).string();
+        bool ok = false;
+        const std::string text = ReadFile(included, ok);
+        if (!ok) Fail(file, path, "cannot read included file '" + included + "'");
+        auto doc = std::make_unique<Json>();
+        try {
+            *doc = Json::parse(text);
+        } catch (const Json::parse_error& e) {
+            Fail(included, path, std::string("not valid JSON: ") + e.what());
+        }
+        file = included;
+        _docs.push_back(std::move(doc));
+        return Expand(*_docs.back(), file, path);
+    }
+
+    // Creates the object and its subtree with their components; fields are
+    // set later, once every object exists.
+    std::unique_ptr<SceneObject> Build(const Json& source, std::string file, const std::string& parentPath,
+                                       IdMap* ids, bool global) {
+        const Json& j = Expand(source, file, parentPath);
+        std::string name;
+        if (!j.contains("name") || !j["name"].is_string())
+            Fail(file, parentPath, "every object needs a \"name\" text");
+        name = j["name"].get<std::string>();
+        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        auto object = std::make_unique<SceneObject>(_scene, name);
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            const Json& v = it.value();
+            if (key == "name") continue;
+            if (key == "id") {
+                if (!v.is_string() || v.get<std::string>().empty()) Fail(file, path, "\"id\" must be a non-empty text");
+                const std::string id = v.get<std::string>();
+                if (global) {
+                    if (_scene.FindById(id)) Fail(file, path, "id '" + id + "' is used twice");
+                    _scene.RegisterId(id, object.get());
+                } else {
+                    if (ids->count(id)) Fail(file, path, "id '" + id + "' is used twice");
+                    (*ids)[id] = object.get();
+                }
+            } else if (key == "active") {
+                if (!v.is_boolean()) Fail(file, path, "\"active\" must be true or false");
+                object->SetActive(v.get<bool>());  // not yet in a tree: no notifications
+            } else if (key == "rect") {
+                ReadRect(object->Layout(), v, file, path);
+            } else if (key == "scale") {
+                try {
+                    Vec3 s;
+                    FieldCodec<Vec3>::Load(s, v, *this);
+                    object->SetLocalScale(s);
+                } catch (const FieldError& e) {
+                    Fail(file, path, std::string("scale: ") + e.what());
+                }
+            } else if (key == "components") {
+                if (!v.is_array()) Fail(file, path, "\"components\" must be a list");
+                for (const Json& cj : v) {
+                    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                        Fail(file, path, "every component needs a \"type\"");
+                    const std::string typeName = cj["type"].get<std::string>();
+                    const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+                    if (!type) Fail(file, path, "unknown component type '" + typeName + "'");
+                    Component* c = object->AddComponent(type->create());
+                    SceneLoader::SetType(*c, type);
+                    _pending.push_back({c, &cj, file, path, ids});
+                }
+            } else if (key == "children") {
+                if (!v.is_array()) Fail(file, path, "\"children\" must be a list");
+            } else {
+                Fail(file, path, "unknown key '" + key + "'");
+            }
+        }
+        if (j.contains("children"))
+            for (const Json& child : j["children"]) object->AddChild(Build(child, file, path, ids, global));
+        return object;
+    }
+
+    void SetFields() {
+        for (auto& p : _pending) {
+            _localIds = p.ids;
+            const TypeInfo* type = p.component->Type();
+            for (auto it = p.json->begin(); it != p.json->end(); ++it) {
+                if (it.key() == "type") continue;
+                const FieldInfo* field = type->FindField(it.key());
+                if (!field) Fail(p.file, p.path, type->name + ": unknown field '" + it.key() + "'");
+                try {
+                    field->load(*p.component, it.value(), *this);
+                } catch (const FieldError& e) {
+                    Fail(p.file, p.path, type->name + "." + it.key() + ": " + e.what());
+                }
+            }
+            for (auto& field : type->fields)
+                if (field.required && !p.json->contains(field.name))
+                    Fail(p.file, p.path, type->name + "." + field.name + ": missing link (the scene must set it)");
+        }
+        _pending.clear();
+        _localIds = nullptr;
+    }
+
+    static void ReadRect(RectLayout& r, const Json& v, const std::string& file, const std::string& path) {
+        if (!v.is_object()) Fail(file, path, "\"rect\" must be an object");
+        auto vec = [&](const char* key, Vec2& out) {
+            const Json& a = v[key];
+            if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number())
+                Fail(file, path, std::string("rect.") + key + ": expected [x, y]");
+            out = {a[0].get<float>(), a[1].get<float>()};
+        };
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const std::string& k = it.key();
+            if (k == "anchorMin") vec("anchorMin", r.anchorMin);
+            else if (k == "anchorMax") vec("anchorMax", r.anchorMax);
+            else if (k == "anchor") { vec("anchor", r.anchorMin); r.anchorMax = r.anchorMin; }
+            else if (k == "pivot") vec("pivot", r.pivot);
+            else if (k == "pos") vec("pos", r.anchoredPosition);
+            else if (k == "size") vec("size", r.sizeDelta);
+            else Fail(file, path, "rect: unknown key '" + k + "'");
+        }
+    }
+
+    void LoadDocument(const Json& doc, const std::string& file) {
+        if (!doc.is_object()) Fail(file, "", "the scene must be a JSON object");
+        for (auto it = doc.begin(); it != doc.end(); ++it)
+            if (it.key() != "canvas" && it.key() != "objects" && it.key() != "prefabs")
+                Fail(file, "", "unknown key '" + it.key() + "'");
+        if (doc.contains("canvas")) {
+            const Json& c = doc["canvas"];
+            if (!c.is_array() || c.size() != 2 || !c[0].is_number() || !c[1].is_number())
+                Fail(file, "", "\"canvas\" must be [width, height]");
+            _scene.SetCanvasSize({c[0].get<float>(), c[1].get<float>()});
+        }
+        if (doc.contains("prefabs")) {
+            if (!doc["prefabs"].is_array()) Fail(file, "", "\"prefabs\" must be a list");
+            for (const Json& pj : doc["prefabs"]) {
+                std::string pfile = file;
+                const Json& expanded = Expand(pj, pfile, "");
+                // Ids inside a prefab belong to each copy; the prefab's own id is global.
+                auto ids = std::make_unique<IdMap>();
+                _docs.push_back(std::make_unique<Json>(expanded));
+                Json& inner = *_docs.back();
+                std::string rootId;
+                if (inner.contains("id") && inner["id"].is_string()) {
+                    rootId = inner["id"].get<std::string>();
+                    inner.erase("id");
+                }
+                auto prefab = Build(inner, pfile, "", ids.get(), false);
+                SceneObject* p = _scene.AddPrefab(std::move(prefab));
+                if (!rootId.empty()) {
+                    if (_scene.FindById(rootId)) Fail(pfile, p->Name(), "id '" + rootId + "' is used twice");
+                    _scene.RegisterId(rootId, p);
+                }
+                _shared->prefabs[p] = {inner, pfile};
+                _idMaps.push_back(std::move(ids));
+            }
+        }
+        if (doc.contains("objects")) {
+            if (!doc["objects"].is_array()) Fail(file, "", "\"objects\" must be a list");
+            for (const Json& oj : doc["objects"]) _scene.Root().AddChild(Build(oj, file, "", nullptr, true));
+        }
+        SetFields();
+    }
+
+    SceneObject* Copy(SceneObject& prefab, SceneObject& parent) {
+        auto it = _shared->prefabs.find(&prefab);
+        if (it == _shared->prefabs.end()) throw SceneError("Instantiate: '" + prefab.Name() + "' is not a prefab");
+        auto ids = std::make_unique<IdMap>();
+        auto copy = Build(it->second.json, it->second.file, parent.Path(), ids.get(), false);
+        SceneObject* placed = parent.AddChild(std::move(copy));
+        SetFields();
+        _idMaps.push_back(std::move(ids));
+        return placed;
+    }
+
+private:
+    struct Pending {
+        Component* component;
+        const Json* json;
+        std::string file;
+        std::string path;
+        IdMap* ids;
+    };
+    Scene& _scene;
+    std::shared_ptr<Shared> _shared;
+    std::vector<Pending> _pending;
+    std::vector<std::unique_ptr<Json>> _docs;
+    std::vector<std::unique_ptr<IdMap>> _idMaps;
+    IdMap* _localIds = nullptr;
+};
+
+void LoadInto(Scene& scene, const std::string& text, const std::string& file, const std::string& assetDir) {
+    auto shared = std::make_shared<Shared>();
+    shared->assetDir = assetDir;
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        throw SceneError(file + ": not valid JSON: " + e.what());
+    }
+    {
+        Loader loader(scene, shared);
+        loader.LoadDocument(doc, file);
+    }
+    scene.SetInstantiator([shared](Scene& s, SceneObject& prefab, SceneObject& parent) {
+        Loader loader(s, shared);
+        return loader.Copy(prefab, parent);
+    });
+    scene.AwakeSubtree(scene.Root());
+}
+
+}  // namespace
+
+void SceneLoader::Load(Scene& scene, const std::string& file, const std::string& assetDir) {
+    bool ok = false;
+    const std::string text = ReadFile(file, ok);
+    if (!ok) throw SceneError(file + ": cannot read the scene file");
+    LoadInto(scene, text, file, assetDir);
+}
+
+void SceneLoader::LoadText(Scene& scene, const std::string& text, const std::string& file,
+                           const std::string& assetDir) {
+    LoadInto(scene, text, file, assetDir);
+}
+
+}  // namespace zembrio

@@ -1,0 +1,25 @@
+#pragma once
+// Plays a script of user steps against a ScriptHost, one command a line;
+// '#' starts a comment:
+//   tap PATH | press PATH | release PATH
+//   wait SECONDS | frames N
+//   mic WAV | mic silence | mic none
+//   platform android|iphone|other | focus on|off | width PIXELS
+//   expect shown PATH | expect hidden PATH | expect text PATH TEXT
+//   expect link TEXT
+//   restart
+//   screenshot PNG   (desktop backend only)
+// Returns 0 when every line held; otherwise writes the line number, the
+// line and why to `error` and returns 1.
+
+#include <iosfwd>
+#include <string>
+
+namespace zembrio {
+
+class ScriptHost;
+
+int RunScript(ScriptHost& host, const std::string& path, std::ostream& error);
+int RunScriptText(ScriptHost& host, const std::string& text, const std::string& name, std::ostream& error);
+
+}  // namespace zembrio

@@ -1,0 +1,111 @@
+// zembrio: the app in a desktop window, or a script of user steps played on
+// the deterministic headless backend.
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "Engine/Registry.h"
+#include "Engine/ScriptHost.h"
+#include "Engine/ScriptRunner.h"
+#include "Engine/Sdl/Desktop.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: zembrio [options]\n"
+    "\n"
+    "Runs Zembrio in a window. Options:\n"
+    "  --store FILE    keep the app's data in FILE (a SQLite store) instead of\n"
+    "                  zembrio.db in the user's data folder\n"
+    "  --script FILE   play the user steps of FILE, then exit (0 when every\n"
+    "                  step held); in a window the script may take screenshots\n"
+    "  --headless      no window, no sound card: run the script on the\n"
+    "                  simulated clock (needs --script)\n"
+    "  --mic WAV       with --headless: the microphone delivers this file\n"
+    "  --assets DIR    read the scene, texts, pictures and sounds from DIR\n"
+    "  --help          show this text\n";
+
+struct Options {
+    bool headless = false;
+    std::string store;
+    std::string script;
+    std::string mic;
+    std::string assets;
+};
+
+bool Parse(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        if (arg == "--headless") o.headless = true;
+        else if (arg == "--store") { if (!value(o.store)) return false; }
+        else if (arg == "--script") { if (!value(o.script)) return false; }
+        else if (arg == "--mic") { if (!value(o.mic)) return false; }
+        else if (arg == "--assets") { if (!value(o.assets)) return false; }
+        else {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+    }
+    if (o.headless && o.script.empty()) {
+        error = "--headless needs --script FILE";
+        return false;
+    }
+    if (!o.mic.empty() && !o.headless) {
+        error = "--mic works with --headless only";
+        return false;
+    }
+    return true;
+}
+
+int RunHeadless(const Options& o) {
+    zembrio::HostOptions host;
+    host.storePath = o.store;
+    if (!o.assets.empty()) host.app.assetDir = o.assets;
+    try {
+        zembrio::HeadlessHost h(host);
+        h.Backend().system.echoLog = true;
+        if (!o.mic.empty()) {
+            if (std::string e = h.SetMic(o.mic); !e.empty()) {
+                std::fprintf(stderr, "zembrio: %s\n", e.c_str());
+                return 2;
+            }
+        }
+        return zembrio::RunScript(h, o.script, std::cerr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zembrio: %s\n", e.what());
+        return 2;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
+    Options o;
+    std::string error;
+    if (!Parse(argc, argv, o, error)) {
+        std::fprintf(stderr, "zembrio: %s\n\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    if (o.headless) return RunHeadless(o);
+    zembrio::DesktopOptions d;
+    d.storePath = o.store;
+    d.scriptPath = o.script;
+    if (!o.assets.empty()) d.app.assetDir = o.assets;
+    return zembrio::RunDesktop(d);
+}
