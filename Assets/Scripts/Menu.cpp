@@ -1,9 +1,15 @@
 #include "Assets/Scripts/Menu.h"
 
 #include "Engine/Registry.h"
+#include "Engine/Runtime.h"
 
 namespace zembrio {
 
-ZEMBRIO_COMPONENT(Menu) {}
+void Menu::Show() {
+    Screen::Show();
+    MenuText->SetActive(ScreenWidth() <= kCaptionMaxWidth);
+}
+
+ZEMBRIO_COMPONENT(Menu) { type.Link("MenuText", &Menu::MenuText); }
 
 }  // namespace zembrio

@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Draws the app's own PNG pictures into Assets/Sprites/ with nothing but the
+standard library, so they can be rebuilt at any time:
+python3 scripts/make_sprites.py"""
+
+import os
+import struct
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def write_png(path, width, height, pixels):
+    """pixels: rows of (r, g, b, a) tuples."""
+    raw = b"".join(b"\x00" + b"".join(struct.pack("4B", *p) for p in row) for row in pixels)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9))
+    png += chunk(b"IEND", b"")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def rounded_distance(x, y, size, radius):
+    """Signed distance from the pixel centre to a rounded square's edge (negative inside)."""
+    cx = min(max(x + 0.5, radius), size - radius)
+    cy = min(max(y + 0.5, radius), size - radius)
+    return ((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5 - radius
+
+
+def hex_rgb(text):
+    return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
+
+
+def card(path, fill, border, size=300, radius=56, border_width=8):
+    fill, border = hex_rgb(fill), hex_rgb(border)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            outer = rounded_distance(x, y, size, radius)
+            coverage = min(1.0, max(0.0, 0.5 - outer))
+            inner = outer + border_width
+            mix = min(1.0, max(0.0, 0.5 - inner))  # 1 in the fill, 0 on the border
+            rgb = tuple(round(b + (f - b) * mix) for f, b in zip(fill, border))
+            row.append(rgb + (round(255 * coverage),))
+        rows.append(row)
+    write_png(path, size, size, rows)
+
+
+if __name__ == "__main__":
+    sprites = os.path.join(ROOT, "Assets", "Sprites")
+    # The emoji board's item backgrounds: resting and sounding.
+    card(os.path.join(sprites, "EmojiCard.png"), "#FFFFFF", "#EADFD3")
+    card(os.path.join(sprites, "EmojiCardPlaying.png"), "#FFE7A3", "#FF8A3D")
