@@ -58,7 +58,7 @@ std::vector<std::string> HeadlessMicrophone::Devices() {
 
 SoundClipPtr HeadlessMicrophone::Start(const std::string& device, bool loop, int seconds, int frequency) {
     if (!Names(device) || seconds <= 0 || frequency <= 0) return nullptr;
-    _clip = SoundClip::Create("Microphone", seconds * frequency, 1, frequency);
+    _clip = SoundClip::Create("Microphone", seconds * frequency, channels > 0 ? channels : 1, frequency);
     _recording = true;
     _loop = loop;
     _elapsed = 0;
@@ -81,10 +81,12 @@ int HeadlessMicrophone::GetPosition(const std::string& device) {
 void HeadlessMicrophone::Fill(int upTo) {
     float* data = _clip->MutableData();
     const int rate = _clip->Frequency();
+    const int frameValues = _clip->Channels();
     for (int i = _written; i < upTo; ++i) {
         // The source's value at the same moment, by its own rate.
         const std::size_t at = static_cast<std::size_t>(static_cast<double>(i) * _sourceRate / rate);
-        data[i] = at < _source.size() ? _source[at] : 0.0f;
+        const float value = at < _source.size() ? _source[at] : 0.0f;
+        for (int c = 0; c < frameValues; ++c) data[static_cast<std::size_t>(i) * frameValues + c] = value;
     }
     _written = upTo;
 }

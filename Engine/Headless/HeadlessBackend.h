@@ -28,6 +28,9 @@ public:
     // A 16-bit WAV file; its first channel is used. False with `error` when unreadable.
     bool SetFile(const std::string& path, std::string& error);
     bool permission = true;
+    // Values per frame of the clips that captures make; each frame holds the
+    // source's value in every channel.
+    int channels = 1;
 
     void Advance(double seconds);
 
@@ -76,7 +79,9 @@ public:
     SystemServices& System() override { return system; }
     int ScreenWidth() override { return width; }
     LocalDateTime Now() override;
-    void Sleep(double) override {}
+    // Returns at once; the pauses asked for are added up for tests.
+    void Sleep(double seconds) override { slept += seconds; }
+    double slept = 0;
 };
 
 }  // namespace zembrio
