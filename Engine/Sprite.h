@@ -3,8 +3,13 @@
 // compares and shows it. Forms:
 //   "emoji:🐶"          an emoji glyph
 //   "png:Mic.png"       a PNG under Assets/Sprites/
-//   "shape:NAME"        a shape the renderer draws (round, roundrect, star,
-//                       check, play, pause, bar, ...)
+//   "shape:NAME"        a shape the renderer draws, filled with the tint:
+//                       boxes that fill the rectangle: rect, roundrect
+//                       (Image::cornerRadius, 32 when 0), pill and bar
+//                       (half-round ends); round shapes and icons, kept
+//                       square while the image preserves its aspect: circle,
+//                       round, ring, star, check, play, pause, stop, mic,
+//                       heart, arrow, back, close, plus
 // "" is no picture.
 
 #include <string>

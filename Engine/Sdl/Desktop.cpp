@@ -1,0 +1,392 @@
+#include "Engine/Sdl/Desktop.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <SDL2/SDL_image.h>
+
+#include "Engine/Registry.h"
+#include "Engine/ScriptRunner.h"
+#include "Engine/Sdl/DesktopHost.h"
+#include "Engine/Audio.h"
+#include "Engine/Widgets.h"
+
+namespace zembrio {
+
+namespace {
+
+constexpr const char* kPrefOrganisation = "Zembrio";
+constexpr const char* kPrefApplication = "Zembrio";
+constexpr const char* kStoreFile = "zembrio.db";
+constexpr int kFallbackFrameMs = 16;  // ~60 frames a second without vsync
+
+void NoDisplay(const std::string& why) {
+    std::fprintf(stderr,
+                 "zembrio: no display to open a window on (%s).\n"
+                 "  Play a script without a window:  zembrio --headless --script FILE\n"
+                 "  Or give the window a virtual display:  xvfb-run zembrio [options]\n",
+                 why.c_str());
+}
+
+// The offscreen and dummy drivers show nothing; SDL falls back to them when
+// there is no display, so they count as a display only when asked for.
+bool IsVirtualDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool Requested(const char* driver) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && driver && std::strstr(asked, driver) != nullptr;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- the backend
+
+Microphone& SdlBackend::Mic() { return _host.Mic(); }
+SystemServices& SdlBackend::System() { return _host.System(); }
+int SdlBackend::ScreenWidth() { return _host.PixelWidth(); }
+
+void SdlBackend::Sleep(double seconds) {
+    if (seconds > 0) SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
+}
+
+void SdlBackend::BeginFrame(float deltaTime, Mixer& mixer) {
+    _host.Mic().Poll();
+    if (!_host.HasSoundOutput()) mixer.Advance(deltaTime);
+}
+
+// ---------------------------------------------------------------- the host
+
+DesktopHost::DesktopHost(DesktopOptions options) : _options(std::move(options)) {}
+
+DesktopHost::~DesktopHost() { Shutdown(); }
+
+void DesktopHost::Shutdown() {
+    _app.reset();
+    _store.reset();
+    _microphone.EndAll();
+    _output.Close();
+    _scene.reset();
+    _text.Close();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    _renderer = nullptr;
+    if (_window) SDL_DestroyWindow(_window);
+    _window = nullptr;
+    if (_imageStarted) IMG_Quit();
+    _imageStarted = false;
+    if (_sdlStarted) SDL_Quit();
+    _sdlStarted = false;
+}
+
+int DesktopHost::Init() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        NoDisplay(std::string("SDL_Init: ") + SDL_GetError());
+        return 2;
+    }
+    _sdlStarted = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsVirtualDriver(driver) && !Requested(driver)) {
+        NoDisplay(std::string("only SDL's ") + driver + " video driver is available");
+        return 2;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    _window = SDL_CreateWindow("Zembrio", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.windowWidth,
+                               _options.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) {
+        NoDisplay(std::string("SDL_CreateWindow: ") + SDL_GetError());
+        return 2;
+    }
+    // Drivers that show nothing get the software renderer, which reads back
+    // exactly what it drew.
+    if (!IsVirtualDriver(driver)) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!_renderer) {
+        NoDisplay(std::string("SDL_CreateRenderer: ") + SDL_GetError());
+        return 2;
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(_renderer, &info) == 0) _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_StopTextInput();  // on until a text field takes the focus
+    _imageStarted = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    if (!_imageStarted) std::fprintf(stderr, "zembrio: IMG_Init(PNG) failed: %s; PNG pictures stay empty\n", IMG_GetError());
+
+    std::string error;
+    if (!_text.Open(_renderer, error)) std::fprintf(stderr, "zembrio: %s; texts will not show\n", error.c_str());
+    _scene = std::make_unique<SceneRenderer>(_renderer, _text, _options.app.assetDir);
+
+    // Sound is optional: without it the app runs silent, and no capture
+    // device is listed.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "zembrio: no sound (SDL audio: %s); the app runs silent and lists no microphone\n",
+                     SDL_GetError());
+    } else if (!_output.Open(_mixer, error)) {
+        std::fprintf(stderr, "zembrio: no sound output (%s); the app runs silent\n", error.c_str());
+    }
+
+    if (!_options.storePath.empty()) {
+        _storePath = _options.storePath;
+    } else {
+        char* folder = SDL_GetPrefPath(kPrefOrganisation, kPrefApplication);
+        if (!folder) {
+            std::fprintf(stderr, "zembrio: no folder for the app's data (SDL_GetPrefPath: %s); give one with --store FILE\n",
+                         SDL_GetError());
+            return 2;
+        }
+        _storePath = std::string(folder) + kStoreFile;
+        SDL_free(folder);
+    }
+    try {
+        OpenStore();
+        _app = std::make_unique<App>(_backend, *_store, _mixer, _options.app);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zembrio: %s\n", e.what());
+        return 2;
+    }
+    return 0;
+}
+
+void DesktopHost::OpenStore() {
+    _store.reset();  // closes the file before it is opened again
+    std::string error;
+    _store = OpenSqliteStore(_storePath, error);
+    if (!_store) throw std::runtime_error(error);
+}
+
+int DesktopHost::PixelWidth() const {
+    int w = 0, h = 0;
+    if (_window) SDL_GetWindowSizeInPixels(_window, &w, &h);
+    return w;
+}
+
+Viewport DesktopHost::CurrentViewport() const {
+    int w = 0, h = 0;
+    if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
+    const Vec2 canvas = _app ? _app->GetScene().CanvasSize() : Vec2{1080, 1920};
+    return Viewport::Fit(w, h, canvas);
+}
+
+Vec2 DesktopHost::WindowToCanvas(float x, float y) const {
+    // Mouse events come in window units, which differ from pixels on
+    // high-density screens.
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    SDL_GetWindowSizeInPixels(_window, &pw, &ph);
+    const float sx = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
+    const float sy = wh > 0 ? static_cast<float>(ph) / static_cast<float>(wh) : 1.0f;
+    return CurrentViewport().ToCanvas({x * sx, y * sy});
+}
+
+bool DesktopHost::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) ProcessEvent(event);
+    return !_quit;
+}
+
+void DesktopHost::ProcessEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: _quit = true; break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) _app->Focus(true);
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) _app->Focus(false);
+            break;
+        // Touches arrive as finger events; SDL's mouse copies of them are skipped.
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            {
+                const Vec2 p = WindowToCanvas(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+                if (event.type == SDL_MOUSEBUTTONDOWN) _app->PointerDown(p);
+                else _app->PointerUp(p);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            _app->PointerMove(WindowToCanvas(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+            break;
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+            float amount = event.wheel.preciseY;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) amount = -amount;
+            // The pointer's place comes with the event (SDL 2.26).
+            _app->Wheel(WindowToCanvas(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY)),
+                        amount);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            // One finger is the pointer; others are ignored until it lifts.
+            if (event.type == SDL_FINGERDOWN) {
+                if (_fingerDown) break;
+                _fingerDown = true;
+                _finger = event.tfinger.fingerId;
+            } else if (!_fingerDown || event.tfinger.fingerId != _finger) {
+                break;
+            }
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(_window, &ww, &wh);
+            const Vec2 p = WindowToCanvas(event.tfinger.x * static_cast<float>(ww), event.tfinger.y * static_cast<float>(wh));
+            if (event.type == SDL_FINGERDOWN) {
+                _app->PointerDown(p);
+            } else if (event.type == SDL_FINGERMOTION) {
+                _app->PointerMove(p);
+            } else {
+                _app->PointerUp(p);
+                _fingerDown = false;
+            }
+            break;
+        }
+        case SDL_TEXTINPUT: _app->TextInput(event.text.text); break;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_BACKSPACE) {
+                _app->Backspace();
+            } else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) {
+                if (auto* field = TextInputField::Focused(); field && field->multiLine) _app->TextInput("\n");
+            }
+            break;
+        case SDL_AUDIODEVICEREMOVED:
+            if (event.adevice.iscapture) {
+                _microphone.DeviceRemoved(event.adevice.which);
+            } else if (_output.IsOpen() && event.adevice.which == _output.Device()) {
+                _output.Close();
+                std::fprintf(stderr, "zembrio: the sound output was removed; the app runs silent\n");
+            }
+            break;
+        default: break;
+    }
+}
+
+void DesktopHost::FollowTextFocus() {
+    const bool wanted = TextInputField::Focused() != nullptr;
+    if (wanted == _textInput) return;
+    _textInput = wanted;
+    if (wanted) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
+void DesktopHost::Draw() { _scene->Draw(_app->GetScene(), CurrentViewport()); }
+
+void DesktopHost::Present() {
+    SDL_RenderPresent(_renderer);
+    _scene->EndFrame();
+}
+
+bool DesktopHost::DevicesBusy() {
+    if (_microphone.AnyRecording()) return true;
+    std::vector<SceneObject*> pending{&_app->GetScene().Root()};
+    while (!pending.empty()) {
+        SceneObject* o = pending.back();
+        pending.pop_back();
+        for (const auto& c : o->Components())
+            if (auto* output = dynamic_cast<SoundOutput*>(c.get()); output && output->IsPlaying()) return true;
+        for (std::size_t i = 0; i < o->ChildCount(); ++i) pending.push_back(o->Child(i));
+    }
+    return false;
+}
+
+void DesktopHost::Step(float deltaTime) {
+    if (!PumpEvents()) throw std::runtime_error("the window was closed");
+    _app->Frame(deltaTime);
+    FollowTextFocus();
+    Draw();
+    Present();
+    if (!DevicesBusy()) {
+        _pacing = false;
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!_pacing) {
+        _pacing = true;
+        _paceStart = now;
+        _pacedTime = 0;
+    }
+    _pacedTime += deltaTime;
+    const auto due = _paceStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(_pacedTime));
+    if (due > now) std::this_thread::sleep_until(due);
+}
+
+void DesktopHost::Restart() {
+    _app.reset();
+    OpenStore();
+    _app = std::make_unique<App>(_backend, *_store, _mixer, _options.app);
+}
+
+std::string DesktopHost::SetMic(const std::string& what) {
+    if (what == "none" || what == "silence")
+        return "the desktop records from its real input devices; use --headless for 'mic " + what + "'";
+    return "the desktop records from its real input devices; to play '" + what +
+           "' into the microphone use --headless --mic, or SDL's disk audio driver "
+           "(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN=<raw 32-bit float samples>)";
+}
+
+std::string DesktopHost::SetPlatform(RuntimePlatform) {
+    return "the desktop's platform is fixed (other); use --headless to play android or iphone";
+}
+
+std::string DesktopHost::SetWidth(int pixels) {
+    if (pixels <= 0) return "the width must be a positive number of pixels";
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    SDL_GetWindowSizeInPixels(_window, &pw, &ph);
+    // The window's size is set in window units.
+    const int units = pw > 0 && w > 0 ? pixels * w / pw : pixels;
+    SDL_SetWindowSize(_window, units, h);
+    PumpEvents();
+    if (PixelWidth() != pixels)
+        return "the window could not be made " + std::to_string(pixels) + " pixels wide (it is " +
+               std::to_string(PixelWidth()) + ")";
+    return "";
+}
+
+std::string DesktopHost::Screenshot(const std::string& path) {
+    // Drawn again and read before presenting: after a present the back
+    // buffer's content is undefined.
+    Draw();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return std::string("SDL_CreateRGBSurfaceWithFormat failed: ") + SDL_GetError();
+    std::string error;
+    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) != 0)
+        error = std::string("SDL_RenderReadPixels failed: ") + SDL_GetError();
+    else if (IMG_SavePNG(surface, path.c_str()) != 0)
+        error = "cannot write '" + path + "': " + IMG_GetError();
+    SDL_FreeSurface(surface);
+    Present();
+    return error;
+}
+
+int DesktopHost::Run() {
+    if (!_options.scriptPath.empty()) return RunScript(*this, _options.scriptPath, std::cerr);
+    auto last = std::chrono::steady_clock::now();
+    while (PumpEvents()) {
+        const auto now = std::chrono::steady_clock::now();
+        const float dt = std::min(kMaxFrameTime, std::chrono::duration<float>(now - last).count());
+        last = now;
+        _app->Frame(dt);
+        FollowTextFocus();
+        Draw();
+        Present();
+        if (!_vsync) {
+            const auto spent = std::chrono::steady_clock::now() - now;
+            const auto frame = std::chrono::milliseconds(kFallbackFrameMs);
+            if (spent < frame) std::this_thread::sleep_for(frame - spent);
+        }
+    }
+    return 0;
+}
+
+int RunDesktop(const DesktopOptions& options) {
+    DesktopHost host(options);
+    if (int code = host.Init(); code != 0) return code;
+    return host.Run();
+}
+
+}  // namespace zembrio
