@@ -8,6 +8,7 @@
 #include "Assets/Scripts/GameManager.h"
 #include "Engine/Audio.h"
 #include "Engine/Registry.h"
+#include "Engine/Runtime.h"
 #include "Engine/Widgets.h"
 
 namespace zembrio {

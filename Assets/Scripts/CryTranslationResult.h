@@ -4,13 +4,13 @@
 // a bar that fills to the first percentage, a panel to put another reason
 // first, and save. Without one: the failure title and a repeat control.
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Assets/Scripts/Screen.h"
 #include "Engine/Routine.h"
-#include "Engine/Runtime.h"
 #include "Engine/SoundClip.h"
 
 namespace zembrio {
@@ -62,7 +62,8 @@ private:
     int _firstIndex = 0;
     std::pair<std::string, std::string> _percents;  // empty until the first draw
     std::string _firstReason;
-    LocalDateTime lastUpdateReasonTime = LocalDateTime::min();
+    // Local date and time; the earliest one, so the first draw of a run is always due.
+    std::chrono::system_clock::time_point lastUpdateReasonTime = std::chrono::system_clock::time_point::min();
 };
 
 }  // namespace zembrio
