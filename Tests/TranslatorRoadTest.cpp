@@ -240,7 +240,7 @@ protected:
         int ticked = 0;
         bool gap = false;
         for (int i = 0; i < 4; ++i) {
-            const bool on = Component<Toggle>("Recognize/Step#" + std::to_string(i)).IsOn();
+            const bool on = Component<Toggle>("Recognize/Option#" + std::to_string(i)).IsOn();
             if (on) {
                 ++ticked;
                 if (gap) prefix = false;
@@ -296,7 +296,7 @@ TEST_F(RecognizeTest, LeavingDuringAPauseStopsItAndTheNextVisitStartsFromTheFirs
     EXPECT_EQ(ShownScreen(), "Menu");
     Record("Menu/SpeakButton", 2);
     EXPECT_EQ(TickedPrefix(prefix), 1);
-    EXPECT_TRUE(Component<Toggle>("Recognize/Step#0").IsOn());
+    EXPECT_TRUE(Component<Toggle>("Recognize/Option#0").IsOn());
 }
 
 TEST_F(RecognizeTest, WithoutStepsTheResultFollowsAtOnce) {
