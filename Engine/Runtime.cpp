@@ -59,7 +59,7 @@ int RandomRange(int min, int max) { return Runtime::Current().Rng().Range(min, m
 float RandomRange(float min, float max) { return Runtime::Current().Rng().Range(min, max); }
 PreferenceStore& Prefs() { return Runtime::Current().Prefs(); }
 Microphone& Mic() { return Runtime::Current().GetBackend().Mic(); }
-Localization& Locale() { return Runtime::Current().Locale(); }
+Localization& Localisation() { return Runtime::Current().GetLocalization(); }
 SystemServices& System() { return Runtime::Current().GetBackend().System(); }
 Mixer& Audio() { return Runtime::Current().Audio(); }
 int ScreenWidth() { return Runtime::Current().GetBackend().ScreenWidth(); }

@@ -67,7 +67,7 @@ public:
 
     Backend& GetBackend() { return _backend; }
     PreferenceStore& Prefs() { return _prefs; }
-    Localization& Locale() { return _locale; }
+    Localization& GetLocalization() { return _locale; }
     Mixer& Audio() { return _mixer; }
     Random& Rng() { return _random; }
 
@@ -90,7 +90,7 @@ int RandomRange(int min, int max);
 float RandomRange(float min, float max);
 PreferenceStore& Prefs();
 Microphone& Mic();
-Localization& Locale();
+Localization& Localisation();
 SystemServices& System();
 Mixer& Audio();
 int ScreenWidth();

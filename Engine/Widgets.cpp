@@ -26,24 +26,24 @@ ZEMBRIO_COMPONENT(Image) {
 
 std::string TextLabel::SourceText() const {
     if (key.empty()) return _sceneText;
-    return Locale().Translate(key);
+    return Localisation().Translate(key);
 }
 
 void TextLabel::Retranslate() {
-    if (!key.empty()) text = Locale().Translate(key);
+    if (!key.empty()) text = Localisation().Translate(key);
 }
 
 void TextLabel::Awake() {
     _sceneText = text;
     if (!key.empty()) {
         Retranslate();
-        _listener = Locale().AddListener([this] { Retranslate(); });
+        _listener = Localisation().AddListener([this] { Retranslate(); });
     }
 }
 
 TextLabel::~TextLabel() {
     if (_listener >= 0)
-        if (auto* rt = Runtime::TryCurrent()) rt->Locale().RemoveListener(_listener);
+        if (auto* rt = Runtime::TryCurrent()) rt->GetLocalization().RemoveListener(_listener);
 }
 
 ZEMBRIO_COMPONENT(TextLabel) {
@@ -63,20 +63,20 @@ TextInputField* g_focused = nullptr;
 }
 
 void TextInputField::Retranslate() {
-    if (!key.empty()) text = Locale().Translate(key);
+    if (!key.empty()) text = Localisation().Translate(key);
 }
 
 void TextInputField::Awake() {
     if (!key.empty()) {
         Retranslate();
-        _listener = Locale().AddListener([this] { Retranslate(); });
+        _listener = Localisation().AddListener([this] { Retranslate(); });
     }
 }
 
 TextInputField::~TextInputField() {
     if (g_focused == this) g_focused = nullptr;
     if (_listener >= 0)
-        if (auto* rt = Runtime::TryCurrent()) rt->Locale().RemoveListener(_listener);
+        if (auto* rt = Runtime::TryCurrent()) rt->GetLocalization().RemoveListener(_listener);
 }
 
 void TextInputField::OnPointerClick(const PointerEvent&) {

@@ -7,7 +7,7 @@
 namespace zembrio {
 
 void Languages::SetNewLocale(std::string languageCode) {
-    Localization& locale = Locale();
+    Localization& locale = Localisation();
     locale.SetSelectedLocale(locale.GetLocale(languageCode));
 }
 
