@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,10 +124,12 @@ struct RunResult {
     std::string err;
 };
 
-// Runs the built binary with `args`; `env` sets (a value) or removes
-// (nullopt) variables of this process's environment.
-RunResult RunZembrio(const std::vector<std::string>& args,
-               const std::map<std::string, std::optional<std::string>>& env, const TempFolder& temp) {
+// Starts the built binary with `args`; `env` sets (a value) or removes
+// (nullopt) variables of this process's environment. Its standard error
+// goes to stderr.txt in `temp`.
+pid_t SpawnZembrio(const std::vector<std::string>& args,
+                   const std::map<std::string, std::optional<std::string>>& env, const TempFolder& temp,
+                   const std::vector<std::string>& wrapper = {}) {
     std::vector<std::string> entries;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -138,7 +141,8 @@ RunResult RunZembrio(const std::vector<std::string>& args,
     for (auto& e : entries) envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> argStrings{ZEMBRIO_BINARY};
+    std::vector<std::string> argStrings = wrapper;
+    argStrings.push_back(ZEMBRIO_BINARY);
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argStrings) argv.push_back(a.data());
@@ -150,15 +154,25 @@ RunResult RunZembrio(const std::vector<std::string>& args,
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+RunResult WaitFor(pid_t pid, const TempFolder& temp) {
     RunResult run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+    if (pid > 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    posix_spawn_file_actions_destroy(&actions);
-    run.err = ReadFile(errFile);
+    run.err = ReadFile(temp.File("stderr.txt"));
     return run;
+}
+
+RunResult RunZembrio(const std::vector<std::string>& args,
+                     const std::map<std::string, std::optional<std::string>>& env, const TempFolder& temp) {
+    return WaitFor(SpawnZembrio(args, env, temp), temp);
 }
 
 // What a desktop run needs: no sound card, no display, a private data folder.
@@ -472,6 +486,10 @@ TEST_F(DesktopWindow, DrawsEveryWidgetKindWithItsTextsAndPictures) {
     };
     EXPECT_GT(count(60, 10, 480, 70, [](std::uint32_t p) { return Red(p) < 100 && Green(p) < 100; }), 200);
     EXPECT_GT(count(425, 695, 475, 745, [](std::uint32_t p) { return Red(p) > 200 && Green(p) > 120 && Blue(p) < 100; }), 100);
+    // "❤️" (the heart with the emoji selector) is the red picture; the plain
+    // "♥" after it is text in the label's ink.
+    EXPECT_GT(count(20, 870, 150, 930, [](std::uint32_t p) { return Red(p) > 200 && Green(p) < 90 && Blue(p) < 90; }), 300);
+    EXPECT_GT(count(150, 870, 240, 930, [](std::uint32_t p) { return Red(p) < 100 && Green(p) < 100; }), 50);
 }
 
 TEST_F(DesktopWindow, ButtonsDarkenWhilePressedAndGreyWhenTheyCannotBeUsed) {
@@ -673,6 +691,24 @@ TEST_F(DesktopWindow, APlayedClipReachesTheSoundOutput) {
     EXPECT_NEAR(peak, 12000.0f / 32768.0f, 0.01f);
 }
 
+TEST_F(DesktopWindow, WithoutASoundOutputClipsStillTakeTheirTimeAndEnd) {
+    _env.Set("SDL_AUDIODRIVER", "no-such-driver");
+    ::testing::internal::CaptureStderr();
+    Open(540, 960);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(_host->HasSoundOutput());
+    EXPECT_NE(err.find("runs silent"), std::string::npos) << err;
+    EXPECT_TRUE(_host->Mic().Devices().empty());
+    EXPECT_FALSE(_host->Mic().HasPermission());
+    auto& speaker = *Get("Canvas/Speaker").GetComponent<SoundOutput>();
+    speaker.Play();
+    Frames(15);  // a quarter of a second of the 0.5 s beep
+    EXPECT_TRUE(speaker.IsPlaying());
+    EXPECT_NEAR(speaker.Time(), 0.25f, 0.02f);
+    Frames(30);
+    EXPECT_FALSE(speaker.IsPlaying());
+}
+
 TEST(DesktopMicrophone, ACaptureFillsItsClipWithTheDeviceSamplesOnceAndStops) {
     TempFolder temp;
     ScopedEnv env;
@@ -767,39 +803,57 @@ TEST(DesktopBinary, WithoutADisplayItSaysHowToRunAndFails) {
     EXPECT_NE(run.err.find("xvfb-run"), std::string::npos) << run.err;
 }
 
-// Every screen of the shipped scene, reached as a user would, from a fresh
-// store: the script shows each and takes its picture.
+// A loud tone for the disk driver's capture device, read at each capture.
+void WriteVoiceInput(const std::string& path) {
+    std::vector<float> voice(2 * 44100);
+    for (std::size_t i = 0; i < voice.size(); ++i) voice[i] = 0.6f * std::sin(2 * 3.14159265f * 300 * i / 44100.0f);
+    WriteFile(path, std::string(reinterpret_cast<const char*>(voice.data()), voice.size() * sizeof(float)));
+}
+
+// Every screen of the shipped scene, reached as a user would from a fresh
+// store (recording through the disk driver's microphone): the script shows
+// each one and takes its picture.
 TEST(DesktopBinary, EveryScreenOfTheSceneDrawsTextsAndPictures) {
     struct Screen {
         const char* name;
         std::vector<std::string> steps;  // from the screen before
-        const char* shown;
+        const char* picture = nullptr;   // the PNG's name, when not the screen's
+        std::string File() const { return std::string(picture ? picture : name) + ".png"; }
     };
     const std::vector<Screen> screens = {
-        {"Splash", {"frames 2"}, "Splash"},
-        {"Onboarding", {"tap Splash/SkipButton", "frames 2"}, "Onboarding"},
-        {"Menu", {"tap Onboarding/NextButton", "tap Onboarding/NextButton", "tap Onboarding/NextButton", "frames 2"}, "Menu"},
-        {"Translator", {"tap Menu/SpeakButton", "frames 2"}, "Translator"},
-        {"CryTranslator", {"tap MenuButton", "tap Menu/CryButton", "frames 2"}, "Translator"},
-        {"Emoji", {"tap MenuButton", "tap Menu/EmojiButton", "frames 2"}, "Emoji"},
-        {"SoundHistory", {"tap MenuButton", "tap Menu/HistoryButton", "frames 2"}, "SoundHistory"},
-        {"Settings", {"tap SoundHistory/BackButton", "tap Menu/SettingsButton", "frames 2"}, "Settings"},
-        {"Languages", {"tap Settings/LanguagesButton", "frames 2"}, "Languages"},
+        {"Splash", {"frames 2"}},
+        {"Onboarding", {"tap Splash/SkipButton"}},
+        {"Menu", {"tap Onboarding/NextButton", "tap Onboarding/NextButton", "tap Onboarding/NextButton"}},
+        {"Translator", {"tap Menu/SpeakButton"}},
+        {"Recognize", {"tap Translator/MicrophoneButton", "wait 1", "tap Translator/MicrophoneButton"}},
+        {"SpeakTranslationResult", {"wait 14"}},
+        // Saving leads back to the menu; the history then lists the recording.
+        {"SoundHistory", {"tap SpeakTranslationResult/SaveButton", "wait 2", "tap Menu/HistoryButton", "wait 2"}},
+        {"CryTranslationResult",
+         {"tap SoundHistory/BackButton", "tap Menu/CryButton", "tap Translator/MicrophoneButton", "wait 1",
+          "tap Translator/MicrophoneButton", "wait 14"}},
+        {"Emoji", {"restart", "frames 2", "tap Menu/EmojiButton"}},
+        {"Settings", {"tap MenuButton", "tap Menu/SettingsButton"}},
+        {"Languages", {"tap Settings/LanguagesButton"}},
+        {"Languages", {"tap Languages/ja"}, "Languages-ja"},
+        {"Menu", {"tap Languages/BackButton", "tap Settings/BackButton"}, "Menu-ja"},
     };
     TempFolder temp;
+    WriteVoiceInput(temp.File("in.raw"));
     std::ostringstream script;
     for (const Screen& s : screens) {
         for (const auto& step : s.steps) script << step << "\n";
-        script << "expect shown " << s.shown << "\n";
-        script << "screenshot " << temp.File(std::string(s.name) + ".png") << "\n";
+        script << "frames 2\n";
+        script << "expect shown " << s.name << "\n";
+        script << "screenshot " << temp.File(s.File()) << "\n";
     }
     WriteFile(temp.File("screens.zs"), script.str());
     const RunResult run = RunZembrio({"--store", temp.File("s.db"), "--script", temp.File("screens.zs")}, OffscreenEnv(temp), temp);
     ASSERT_EQ(run.code, 0) << run.err;
     ExpectNothingFailedToDraw(run.err);
     for (const Screen& s : screens) {
-        SCOPED_TRACE(s.name);
-        const Picture shot = LoadPng(temp.File(std::string(s.name) + ".png"));
+        SCOPED_TRACE(s.File());
+        const Picture shot = LoadPng(temp.File(s.File()));
         ASSERT_EQ(shot.width, 540);
         ASSERT_EQ(shot.height, 960);
         EXPECT_LT(DominantShare(shot), 0.97) << "the screen is nearly one colour";
@@ -862,6 +916,83 @@ TEST(DesktopBinary, ScriptLinesTheDesktopCannotPlayFailWithWhy) {
         EXPECT_NE(run.err.find(":2:"), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
     }
+}
+
+TEST(DesktopBinary, WithoutSoundTheAppRunsSilentAndSaysSoOnce) {
+    TempFolder temp;
+    WriteFile(temp.File("s.zs"),
+              "frames 2\ntap Splash/SkipButton\n"
+              "tap Onboarding/NextButton\ntap Onboarding/NextButton\ntap Onboarding/NextButton\n"
+              "tap Menu/SpeakButton\ntap MenuButton\ntap Menu/EmojiButton\ntap Emoji/EmojiItem#0\nwait 1\n");
+    auto env = OffscreenEnv(temp);
+    env["SDL_AUDIODRIVER"] = "no-such-driver";
+    const RunResult run = RunZembrio({"--store", temp.File("s.db"), "--script", temp.File("s.zs")}, env, temp);
+    EXPECT_EQ(run.code, 0) << run.err;
+    auto count = [&](const std::string& what) {
+        std::size_t n = 0;
+        for (auto at = run.err.find(what); at != std::string::npos; at = run.err.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("runs silent"), 1u) << run.err;
+    EXPECT_EQ(count("Microphone not found"), 1u) << run.err;
+}
+
+// The window loop without a script: it runs until the window is asked to
+// close (SDL turns SIGTERM into that request) and then ends cleanly.
+TEST(DesktopBinary, TheWindowRunsUntilAskedToCloseAndThenEndsCleanly) {
+    TempFolder temp;
+    const pid_t pid = SpawnZembrio({"--store", temp.File("s.db")}, OffscreenEnv(temp), temp);
+    ASSERT_GT(pid, 0);
+    // The store opens once the window is up; then a few frames go by.
+    for (int i = 0; i < 500 && !fs::exists(temp.File("s.db")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the window loop ended by itself";
+    kill(pid, SIGTERM);
+    const RunResult run = WaitFor(pid, temp);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(fs::exists(temp.File("s.db")));
+}
+
+// Under a real X server (Xvfb) the window takes the accelerated renderer
+// path; it must show what the offscreen window shows.
+TEST(DesktopBinary, OnARealDisplayTheWindowShowsWhatOffscreenShows) {
+    std::string xvfb;
+    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
+        if (fs::exists(std::string(dir) + "/xvfb-run")) xvfb = std::string(dir) + "/xvfb-run";
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+    TempFolder temp;
+    const std::string steps = "frames 2\ntap Splash/SkipButton\nframes 3\nscreenshot ";
+    WriteFile(temp.File("x11.zs"), steps + temp.File("x11.png") + "\n");
+    WriteFile(temp.File("offscreen.zs"), steps + temp.File("offscreen.png") + "\n");
+    auto env = OffscreenEnv(temp);
+    env["SDL_AUDIODRIVER"] = "dummy";
+    const RunResult offscreen = RunZembrio({"--store", temp.File("a.db"), "--script", temp.File("offscreen.zs")}, env, temp);
+    ASSERT_EQ(offscreen.code, 0) << offscreen.err;
+    env["SDL_VIDEODRIVER"] = std::nullopt;
+    env["DISPLAY"] = std::nullopt;
+    env["WAYLAND_DISPLAY"] = std::nullopt;
+    // Under the sanitizers: the GL driver's allocations are reported from a
+    // library unloaded before the leak check, which no suppression can name.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":detect_leaks=0";
+    const RunResult x11 = WaitFor(SpawnZembrio({"--store", temp.File("b.db"), "--script", temp.File("x11.zs")}, env, temp,
+                                               {xvfb, "-a", "-s", "-screen 0 1280x1024x24"}),
+                                  temp);
+    ASSERT_EQ(x11.code, 0) << x11.err;
+    ExpectNothingFailedToDraw(x11.err);
+    const Picture a = LoadPng(temp.File("offscreen.png")), b = LoadPng(temp.File("x11.png"));
+    ASSERT_EQ(b.width, a.width);
+    ASSERT_EQ(b.height, a.height);
+    // Renderers filter edges a little differently; the picture is the same.
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        const std::uint32_t p = a.pixels[i], q = b.pixels[i];
+        if (std::abs(Red(p) - Red(q)) > 48 || std::abs(Green(p) - Green(q)) > 48 || std::abs(Blue(p) - Blue(q)) > 48)
+            ++differing;
+    }
+    EXPECT_LT(static_cast<double>(differing) / static_cast<double>(a.pixels.size()), 0.02);
 }
 
 }  // namespace

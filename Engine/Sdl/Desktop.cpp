@@ -24,6 +24,7 @@ constexpr const char* kPrefOrganisation = "Zembrio";
 constexpr const char* kPrefApplication = "Zembrio";
 constexpr const char* kStoreFile = "zembrio.db";
 constexpr int kFallbackFrameMs = 16;  // ~60 frames a second without vsync
+constexpr int kMinScriptDrawMs = 15;
 
 void NoDisplay(const std::string& why) {
     std::fprintf(stderr,
@@ -105,7 +106,11 @@ int DesktopHost::Init() {
     // Drivers that show nothing get the software renderer, which reads back
     // exactly what it drew.
     if (!IsVirtualDriver(driver)) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!_renderer) {
+        // Straight into the window's own pixels, not through a GL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!_renderer) {
         NoDisplay(std::string("SDL_CreateRenderer: ") + SDL_GetError());
         return 2;
@@ -294,8 +299,14 @@ void DesktopHost::Step(float deltaTime) {
     if (!PumpEvents()) throw std::runtime_error("the window was closed");
     _app->Frame(deltaTime);
     FollowTextFocus();
-    Draw();
-    Present();
+    // A screen shows at most about 60 pictures a second; frames stepped
+    // faster than that are not all drawn.
+    const auto drawn = std::chrono::steady_clock::now();
+    if (drawn - _lastPresent >= std::chrono::milliseconds(kMinScriptDrawMs)) {
+        Draw();
+        Present();
+        _lastPresent = drawn;
+    }
     if (!DevicesBusy()) {
         _pacing = false;
         return;

@@ -5,7 +5,8 @@
 // handling, one frame, and the teardown in reverse order.
 //
 // It is also the scripted runner's host on the desktop: each Step is one
-// frame drawn in the real window, and screenshots read the window back.
+// frame in the real window (drawn at up to about 60 pictures a second of
+// wall time), and screenshots draw the current frame and read it back.
 // While a sound plays or the microphone records, steps keep to real time,
 // since the devices run on their own clocks; otherwise a script runs as
 // fast as frames draw.
@@ -119,6 +120,7 @@ private:
     bool _fingerDown = false;
     // Script pacing while the devices are busy: when it began, and the
     // frame time stepped since.
+    std::chrono::steady_clock::time_point _lastPresent;
     bool _pacing = false;
     std::chrono::steady_clock::time_point _paceStart;
     double _pacedTime = 0;

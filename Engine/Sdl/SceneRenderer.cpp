@@ -282,7 +282,7 @@ void SceneRenderer::DrawInput(const TextInputField& field, SDL_FRect box, const 
     }
     if (TextInputField::Focused() == &field && field.interactable && (SDL_GetTicks() / 500) % 2 == 0) {
         const SDL_FRect caret{std::round(inner.x) + static_cast<float>(block.caretX), std::round(y) + static_cast<float>(block.caretY),
-                              std::max(2.0f, 3 * _view.scale * 2), static_cast<float>(block.caretHeight)};
+                              std::max(2.0f, 4 * _view.scale), static_cast<float>(block.caretHeight)};
         SDL_SetRenderDrawColor(_renderer, field.color.r, field.color.g, field.color.b, field.color.a);
         SDL_RenderFillRectF(_renderer, &caret);
     }

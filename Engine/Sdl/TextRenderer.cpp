@@ -211,13 +211,15 @@ TTF_Font* TextRenderer::Font(Face face, int pixelSize) {
     return font;
 }
 
-TextRenderer::Face TextRenderer::FaceFor(char32_t cp, Face textFace, Face previous, bool& missing) {
+TextRenderer::Face TextRenderer::FaceFor(char32_t cp, Face textFace, Face previous, bool emojiStyle, bool& missing) {
     missing = false;
     TTF_Font* text = Font(textFace, 32);
     const bool inText = text && TTF_GlyphIsProvided32(text, cp);
     const bool inEmoji = _emoji && TTF_GlyphIsProvided32(_emoji, cp);
     if (IsContinuation(cp)) return previous;
-    if (inEmoji && (IsPictograph(cp) || !inText)) return EmojiFace;
+    // Pictographs, and symbols asked for in emoji style (U+FE0F after
+    // them), are drawn in colour; other symbols by the text face.
+    if (inEmoji && (IsPictograph(cp) || emojiStyle || !inText)) return EmojiFace;
     if (inText) return textFace;
     missing = true;
     return textFace;
@@ -306,7 +308,9 @@ TextBlock TextRenderer::Build(const TextRequest& request) {
             if (cp < 0x20 || cp == 0x7F) continue;
             bool missing = false;
             const Face previous = units.empty() || units.back().newline ? textFace : units.back().face;
-            const Face face = FaceFor(cp, textFace, previous, missing);
+            std::size_t next = at;
+            const bool emojiStyle = next < run.text.size() && NextCodePoint(run.text, next) == 0xFE0F;
+            const Face face = FaceFor(cp, textFace, previous, emojiStyle, missing);
             if (missing) {
                 if (cp == 0x200B || cp == 0xFEFF) continue;  // zero-width; nothing to draw
                 if (why.empty()) why = "no font has " + Hex(cp);
@@ -409,6 +413,72 @@ TextBlock TextRenderer::Build(const TextRequest& request) {
         }
         line.height = std::max(line.height, line.ascent - line.descent);
     }
+    // Runs: consecutive units of one font and style, rendered whole. Their
+    // rendered widths place them (kerning makes a run a little narrower or
+    // wider than the sum of its units).
+    struct Piece {
+        SDL_Surface* surface = nullptr;  // nullptr for blank runs
+        int x = 0, y = 0, width = 0;
+        std::uint8_t alpha = 255;
+    };
+    std::vector<std::vector<Piece>> pieces(lines.size());
+    bool failed = false;
+    int top = 0;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        Line& line = lines[l];
+        const int baseline = top + line.ascent;
+        int x = 0;
+        line.width = line.fullWidth = 0;
+        std::size_t i = 0;
+        while (i < line.units.size()) {
+            const Unit& first = line.units[i];
+            if (first.newline) {
+                ++i;
+                continue;
+            }
+            std::string text = first.text;
+            int runWidth = first.width;
+            bool blank = first.space;
+            std::size_t j = i + 1;
+            while (j < line.units.size() && !line.units[j].newline && line.units[j].face == first.face &&
+                   line.units[j].style == first.style) {
+                text += line.units[j].text;
+                runWidth += line.units[j].width;
+                blank = blank && line.units[j].space;
+                ++j;
+            }
+            Piece piece;
+            piece.x = x;
+            piece.width = runWidth;
+            piece.alpha = first.style.color.a;
+            if (!blank) {
+                std::string runWhy;
+                piece.surface = RenderRun(first.face, first.pixelSize, text, first.style.color, runWhy);
+                if (!piece.surface) {
+                    if (!failed) Fail(request.text, runWhy);
+                    failed = true;
+                } else {
+                    piece.width = piece.surface->w;
+                    if (first.face == EmojiFace) {
+                        // Centred on the text's ink between ascent and descent.
+                        TTF_Font* f = Font(Regular, first.pixelSize);
+                        const int asc = f ? TTF_FontAscent(f) : piece.surface->h;
+                        const int desc = f ? TTF_FontDescent(f) : 0;
+                        piece.y = baseline - (asc + desc) / 2 - piece.surface->h / 2;
+                    } else {
+                        piece.y = baseline - TTF_FontAscent(Font(first.face, first.pixelSize));
+                    }
+                }
+            }
+            x += piece.width;
+            line.fullWidth = x;
+            if (!blank) line.width = x;
+            pieces[l].push_back(piece);
+            i = j;
+        }
+        top += line.height;
+    }
+
     int width = 0, height = 0;
     for (const Line& line : lines) {
         width = std::max(width, line.width);
@@ -431,66 +501,27 @@ TextBlock TextRenderer::Build(const TextRequest& request) {
     block.width = width;
     block.height = height;
     if (!why.empty()) Fail(request.text, why);
-    if (width <= 0 || height <= 0) return block;
-
+    auto freePieces = [&] {
+        for (auto& row : pieces)
+            for (auto& p : row)
+                if (p.surface) SDL_FreeSurface(p.surface);
+    };
+    if (width <= 0 || height <= 0) {
+        freePieces();
+        return block;
+    }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, std::min(height, 8192), 32,
                                                           SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
         Fail(request.text, std::string("SDL_CreateRGBSurfaceWithFormat: ") + SDL_GetError());
+        freePieces();
         return block;
     }
     SDL_FillRect(surface, nullptr, 0);
-    bool failed = false;
-    int top = 0;
-    for (const Line& line : lines) {
-        int x = startX(line);
-        const int baseline = top + line.ascent;
-        std::size_t i = 0;
-        while (i < line.units.size()) {
-            // Consecutive units of one font and style render as one run.
-            const Unit& first = line.units[i];
-            if (first.newline) {
-                ++i;
-                continue;
-            }
-            std::string text = first.text;
-            int runWidth = first.width;
-            std::size_t j = i + 1;
-            while (j < line.units.size() && !line.units[j].newline && line.units[j].face == first.face &&
-                   line.units[j].style == first.style) {
-                text += line.units[j].text;
-                runWidth += line.units[j].width;
-                ++j;
-            }
-            const bool blank = std::all_of(line.units.begin() + static_cast<std::ptrdiff_t>(i),
-                                           line.units.begin() + static_cast<std::ptrdiff_t>(j),
-                                           [](const Unit& u) { return u.space; });
-            if (!blank) {
-                std::string runWhy;
-                SDL_Surface* s = RenderRun(first.face, first.pixelSize, text, first.style.color, runWhy);
-                if (!s) {
-                    if (!failed) Fail(request.text, runWhy);
-                    failed = true;
-                } else {
-                    int y = 0;
-                    if (first.face == EmojiFace) {
-                        // Centred on the text's ink between ascent and descent.
-                        TTF_Font* f = Font(Regular, first.pixelSize);
-                        const int asc = f ? TTF_FontAscent(f) : s->h;
-                        const int desc = f ? TTF_FontDescent(f) : 0;
-                        y = baseline - (asc + desc) / 2 - s->h / 2;
-                    } else {
-                        y = baseline - TTF_FontAscent(Font(first.face, first.pixelSize));
-                    }
-                    BlendOver(surface, s, x, y, first.style.color.a);
-                    SDL_FreeSurface(s);
-                }
-            }
-            x += runWidth;
-            i = j;
-        }
-        top += line.height;
-    }
+    for (std::size_t l = 0; l < lines.size(); ++l)
+        for (const Piece& p : pieces[l])
+            if (p.surface) BlendOver(surface, p.surface, startX(lines[l]) + p.x, p.y, p.alpha);
+    freePieces();
     block.texture = SDL_CreateTextureFromSurface(_renderer, surface);
     SDL_FreeSurface(surface);
     if (!block.texture) {

@@ -86,7 +86,7 @@ private:
     };
 
     TTF_Font* Font(Face face, int pixelSize);
-    Face FaceFor(char32_t cp, Face textFace, Face previous, bool& missing);
+    Face FaceFor(char32_t cp, Face textFace, Face previous, bool emojiStyle, bool& missing);
     TextBlock Build(const TextRequest& request);
     SDL_Surface* RenderRun(Face face, int pixelSize, const std::string& text, Color color, std::string& why);
     void Fail(const std::string& text, const std::string& why);
