@@ -96,6 +96,7 @@ std::string RunLine(Driver& driver, ScriptHost& host, const std::string& line) {
     if (command == "restart") {
         if (!rest.empty()) return "restart takes nothing";
         host.Restart();
+        driver.Frames(1);  // the first frame, in which the app shows its first screen
         return "";
     }
     if (command == "screenshot") {
@@ -139,6 +140,8 @@ std::string RunLine(Driver& driver, ScriptHost& host, const std::string& line) {
 
 int RunScriptText(ScriptHost& host, const std::string& text, const std::string& name, std::ostream& error) {
     Driver driver(host);
+    // The app has started once it has drawn its first frame.
+    driver.Frames(1);
     std::istringstream in(text);
     std::string raw;
     int number = 0;

@@ -9,7 +9,8 @@
 //   expect link TEXT
 //   restart
 //   screenshot PNG   (desktop backend only)
-// Returns 0 when every line held; otherwise writes the line number, the
+// The app's first frame runs before the first line and after each restart,
+// as it does before a user can touch anything. Returns 0 when every line held; otherwise writes the line number, the
 // line and why to `error` and returns 1.
 
 #include <iosfwd>
