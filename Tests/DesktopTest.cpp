@@ -804,6 +804,8 @@ TEST(DesktopBinary, WithoutADisplayItSaysHowToRunAndFails) {
 }
 
 // A loud tone for the disk driver's capture device, read at each capture.
+// The app hears a voice in the last second of a recording, so recordings
+// here last a second and a half.
 void WriteVoiceInput(const std::string& path) {
     std::vector<float> voice(2 * 44100);
     for (std::size_t i = 0; i < voice.size(); ++i) voice[i] = 0.6f * std::sin(2 * 3.14159265f * 300 * i / 44100.0f);
@@ -825,12 +827,12 @@ TEST(DesktopBinary, EveryScreenOfTheSceneDrawsTextsAndPictures) {
         {"Onboarding", {"tap Splash/SkipButton"}},
         {"Menu", {"tap Onboarding/NextButton", "tap Onboarding/NextButton", "tap Onboarding/NextButton"}},
         {"Translator", {"tap Menu/SpeakButton"}},
-        {"Recognize", {"tap Translator/MicrophoneButton", "wait 1", "tap Translator/MicrophoneButton"}},
+        {"Recognize", {"tap Translator/MicrophoneButton", "wait 1.5", "tap Translator/MicrophoneButton"}},
         {"SpeakTranslationResult", {"wait 14"}},
         // Saving leads back to the menu; the history then lists the recording.
         {"SoundHistory", {"tap SpeakTranslationResult/SaveButton", "wait 2", "tap Menu/HistoryButton", "wait 2"}},
         {"CryTranslationResult",
-         {"tap SoundHistory/BackButton", "tap Menu/CryButton", "tap Translator/MicrophoneButton", "wait 1",
+         {"tap SoundHistory/BackButton", "tap Menu/CryButton", "tap Translator/MicrophoneButton", "wait 1.5",
           "tap Translator/MicrophoneButton", "wait 14"}},
         {"Emoji", {"restart", "frames 2", "tap Menu/EmojiButton"}},
         {"Settings", {"tap MenuButton", "tap Menu/SettingsButton"}},
