@@ -208,15 +208,14 @@ public:
             for (const Json& pj : doc["prefabs"]) {
                 std::string pfile = file;
                 const Json& expanded = Expand(pj, pfile, "");
-                // Ids inside a prefab belong to each copy; the prefab's own id is global.
+                // Ids inside a prefab belong to each copy; the prefab's own id is
+                // global, and inside each copy it names that copy's root (so a
+                // control of the copy can be bound to the copy's own root).
                 auto ids = std::make_unique<IdMap>();
                 _docs.push_back(std::make_unique<Json>(expanded));
                 Json& inner = *_docs.back();
                 std::string rootId;
-                if (inner.contains("id") && inner["id"].is_string()) {
-                    rootId = inner["id"].get<std::string>();
-                    inner.erase("id");
-                }
+                if (inner.contains("id") && inner["id"].is_string()) rootId = inner["id"].get<std::string>();
                 auto prefab = Build(inner, pfile, "", ids.get(), false);
                 SceneObject* p = _scene.AddPrefab(std::move(prefab));
                 if (!rootId.empty()) {

@@ -1,5 +1,6 @@
 #include "Assets/Scripts/GameManager.h"
 
+#include "Assets/Scripts/AudioClipHelper.h"
 #include "Assets/Scripts/CryTranslationResult.h"
 #include "Assets/Scripts/Emoji.h"
 #include "Assets/Scripts/Menu.h"
@@ -90,10 +91,12 @@ void GameManager::OpenTranslationResultScreen() {
 
 void GameManager::SaveZembrio(SoundClipPtr audioClip, std::string name) {
     SetScreen(Menu);
-    // SAVE-STEP: store the recording under `name` and put its row at the top
-    // of the history here.
-    (void)audioClip;
-    (void)name;
+    // A name saved before gets a number, so that its recording is kept.
+    name = AudioClipHelper::UniqueClipName(name);
+    // A refused write keeps nothing of the save and has said why in the log;
+    // there is no recording to list.
+    if (!AudioClipHelper::SaveClip(audioClip, name)) return;
+    SoundHistory->CreateNewItem(std::move(audioClip), std::move(name));
 }
 
 bool GameManager::GetOnboardingStatus() const { return Prefs().GetInt(kOnboardingKey) != 0; }
