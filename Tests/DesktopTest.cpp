@@ -373,6 +373,20 @@ TEST(DesktopSystem, PlatformNamesMapToThePhonesOrOther) {
     for (auto [name, platform] : cases) EXPECT_EQ(PlatformFromName(name), platform) << name;
 }
 
+TEST(DesktopSystem, TheLanguageIsTheUsersFirstPreferredOne) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ru_RU.UTF-8", "ru"}, {"ja_JP.UTF-8", "ja"}, {"es_ES.UTF-8", "es"}, {"en_GB", "en"}, {"C", ""},
+    };
+    for (auto [lang, language] : cases) {
+        ScopedEnv env;
+        env.Unset("LANGUAGE");
+        env.Unset("LC_ALL");
+        env.Unset("LC_MESSAGES");
+        env.Set("LANG", lang);
+        EXPECT_EQ(SdlSystem().SystemLanguage(), language) << lang;
+    }
+}
+
 // ------------------------------------------------------------------- window
 
 // A DesktopHost in this process, on the offscreen driver, showing the small
@@ -490,6 +504,19 @@ TEST_F(DesktopWindow, DrawsEveryWidgetKindWithItsTextsAndPictures) {
     // "♥" after it is text in the label's ink.
     EXPECT_GT(count(20, 870, 150, 930, [](std::uint32_t p) { return Red(p) > 200 && Green(p) < 90 && Blue(p) < 90; }), 300);
     EXPECT_GT(count(150, 870, 240, 930, [](std::uint32_t p) { return Red(p) < 100 && Green(p) < 100; }), 50);
+}
+
+TEST_F(DesktopWindow, FramesThatShowTheSameTextsRasteriseNoText) {
+    Open(540, 960);
+    Frames(2);
+    const std::size_t built = _host->Text().BuiltCount();
+    EXPECT_GT(built, 0u);
+    for (int i = 0; i < 3; ++i) Shot();  // each draws the whole scene
+    EXPECT_EQ(_host->Text().BuiltCount(), built);
+    Get("Canvas/Title").GetComponent<TextLabel>()->SetText("Another title");
+    Shot();
+    Shot();
+    EXPECT_EQ(_host->Text().BuiltCount(), built + 1);
 }
 
 TEST_F(DesktopWindow, ButtonsDarkenWhilePressedAndGreyWhenTheyCannotBeUsed) {

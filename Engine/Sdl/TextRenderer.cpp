@@ -273,6 +273,7 @@ const TextBlock& TextRenderer::Get(const TextRequest& request) {
 }
 
 TextBlock TextRenderer::Build(const TextRequest& request) {
+    ++_built;
     TextBlock block;
     if (!_available[Regular]) {
         if (!request.text.empty()) Fail(request.text, "no text font could be opened");

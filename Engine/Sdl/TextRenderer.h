@@ -69,7 +69,8 @@ public:
     // Releases textures not used for a while; call once per frame.
     void EndFrame();
 
-    // Logged failures so far, for tests and the log.
+    // Texts laid out and rasterised so far, and logged failures.
+    std::size_t BuiltCount() const { return _built; }
     std::size_t FailureCount() const { return _failed.size(); }
 
 private:
@@ -106,6 +107,7 @@ private:
     std::unordered_map<std::string, Picture> _pictures;
     std::set<std::string> _failed;
     std::uint64_t _frame = 0;
+    std::size_t _built = 0;
 };
 
 }  // namespace zembrio
