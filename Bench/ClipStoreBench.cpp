@@ -310,7 +310,9 @@ void PrintSummary() {
     auto& s = Samples();
     auto has = [&](const char* k) { return s.count(k) != 0 && !s[k].empty(); };
     auto ms = [&](const char* k) { return Median(s[k]) * 1000.0; };
-    std::printf("\nClip store, six seconds of noise at 44100 Hz, one channel (medians of every run):\n");
+    std::printf("\nClip store, six seconds of noise at 44100 Hz, one channel: %zu WAV bytes, %zu characters of text\n",
+                wav::Encode(*NoiseClip(1)).size(), NoiseText().size());
+    std::printf("(medians of every run, each on fresh content)\n");
     if (has("save text")) std::printf("  clip to text          %8.2f ms\n", ms("save text"));
     if (has("save text") && has("save text, reference"))
         std::printf("    reference           %8.2f ms   %6.1fx faster (goal: 50x)\n", ms("save text, reference"),
