@@ -500,6 +500,13 @@ TEST_F(DesktopWindow, DrawsEveryWidgetKindWithItsTextsAndPictures) {
     };
     EXPECT_GT(count(60, 10, 480, 70, [](std::uint32_t p) { return Red(p) < 100 && Green(p) < 100; }), 200);
     EXPECT_GT(count(425, 695, 475, 745, [](std::uint32_t p) { return Red(p) > 200 && Green(p) > 120 && Blue(p) < 100; }), 100);
+    // The long label wraps inside its box (x 60-260, y 120-220 here): ink on
+    // several lines, none beside the box.
+    const auto ink = [](std::uint32_t p) { return Red(p) < 120 && Green(p) < 120; };
+    int inkRows = 0;
+    for (int y = 120; y < 220; ++y) inkRows += count(60, y, 260, y + 1, ink) > 0 ? 1 : 0;
+    EXPECT_GT(inkRows, 50);
+    EXPECT_EQ(count(262, 120, 298, 220, ink), 0);
     // "❤️" (the heart with the emoji selector) is the red picture; the plain
     // "♥" after it is text in the label's ink.
     EXPECT_GT(count(20, 870, 150, 930, [](std::uint32_t p) { return Red(p) > 200 && Green(p) < 90 && Blue(p) < 90; }), 300);

@@ -1,3 +1,13 @@
+// Text for the SDL renderer (see TextRenderer.h).
+//
+// Contents
+//   fonts        - fontconfig lookup, opening faces per pixel size, which
+//                  face draws a code point
+//   layout       - units (words, spaces, CJK characters, emoji), wrapping
+//                  into lines, line metrics
+//   composition  - runs rendered whole and blended into one surface, then
+//                  one texture; emoji pictures; the cache
+
 #include "Engine/Sdl/TextRenderer.h"
 
 #include <algorithm>
@@ -110,6 +120,8 @@ SDL_Surface* ToArgb(SDL_Surface* s) {
     SDL_FreeSurface(s);
     return converted;
 }
+
+int PixelSize(float size, float scale) { return std::max(1, static_cast<int>(std::lround(size * scale))); }
 
 std::string Hex(char32_t cp) {
     char buffer[16];
@@ -272,25 +284,17 @@ const TextBlock& TextRenderer::Get(const TextRequest& request) {
     return it->second.block;
 }
 
-TextBlock TextRenderer::Build(const TextRequest& request) {
-    ++_built;
-    TextBlock block;
-    if (!_available[Regular]) {
-        if (!request.text.empty()) Fail(request.text, "no text font could be opened");
-        return block;
-    }
+// Units: words, spaces, single CJK characters and emoji (with what joins
+// them), newlines. `why` gets the first reason a part cannot be drawn.
+std::vector<TextRenderer::Unit> TextRenderer::SplitUnits(const TextRequest& request, std::string& why) {
     std::vector<StyledRun> runs;
     if (request.rich) runs = ParseRichText(request.text, request.style);
     else if (!request.text.empty()) runs.push_back({request.text, request.style});
 
-    auto pixels = [&](float size) { return std::max(1, static_cast<int>(std::lround(size * request.scale))); };
-    std::string why;
-
-    // Units: words, spaces, single CJK characters and emoji, newlines.
     std::vector<Unit> units;
     for (const StyledRun& run : runs) {
         const Face textFace = run.style.bold ? Bold : Regular;
-        const int px = pixels(run.style.size);
+        const int px = PixelSize(run.style.size, request.scale);
         bool joinNext = false;  // after a zero-width joiner or a first regional indicator
         std::size_t at = 0;
         while (at < run.text.size()) {
@@ -337,21 +341,25 @@ TextBlock TextRenderer::Build(const TextRequest& request) {
             joinNext = cp == 0x200D || (IsRegionalIndicator(cp) && !joinNext && !attach);
         }
     }
+    for (Unit& u : units) Measure(u);
+    return units;
+}
 
-    auto measure = [&](Unit& u) {
-        if (u.newline) return;
-        int w = 0, h = 0;
-        if (u.face == EmojiFace) {
-            if (_emoji && TTF_SizeUTF8(_emoji, u.text.c_str(), &w, &h) == 0)
-                u.width = static_cast<int>(std::lround(w * static_cast<double>(u.pixelSize) / kEmojiStrike));
-        } else if (TTF_Font* f = Font(u.face, u.pixelSize); f && TTF_SizeUTF8(f, u.text.c_str(), &w, &h) == 0) {
-            u.width = w;
-        }
-    };
-    for (Unit& u : units) measure(u);
+void TextRenderer::Measure(Unit& u) {
+    if (u.newline) return;
+    int w = 0, h = 0;
+    if (u.face == EmojiFace) {
+        if (_emoji && TTF_SizeUTF8(_emoji, u.text.c_str(), &w, &h) == 0)
+            u.width = static_cast<int>(std::lround(w * static_cast<double>(u.pixelSize) / kEmojiStrike));
+    } else if (TTF_Font* f = Font(u.face, u.pixelSize); f && TTF_SizeUTF8(f, u.text.c_str(), &w, &h) == 0) {
+        u.width = w;
+    }
+}
 
-    // A word wider than the line is broken between its characters.
-    const int limit = request.wrapWidth > 0 ? static_cast<int>(request.wrapWidth) : 0;
+// Lines, greedy: a unit that does not fit starts the next line; spaces at a
+// wrapped line's start are dropped, and a word wider than the whole line is
+// broken between its characters. `limit` 0 breaks at newlines only.
+std::vector<TextRenderer::Line> TextRenderer::WrapLines(std::vector<Unit> units, int limit) {
     if (limit > 0) {
         std::vector<Unit> split;
         for (Unit& u : units) {
@@ -365,36 +373,36 @@ TextBlock TextRenderer::Build(const TextRequest& request) {
                 piece.text.clear();
                 AppendUtf8(piece.text, NextCodePoint(u.text, at));
                 piece.joinable = false;
-                measure(piece);
+                Measure(piece);
                 split.push_back(std::move(piece));
             }
         }
         units = std::move(split);
     }
-
-    // Lines, greedy: a unit that does not fit starts the next line, and
-    // spaces at a wrapped line's end or start are dropped.
     std::vector<Line> lines(1);
+    bool hasInk = false;  // whether the current line holds more than spaces
     for (Unit& u : units) {
-        Line& line = lines.back();
         if (u.newline) {
-            line.units.push_back(u);  // keeps its size for an empty line's height
+            lines.back().units.push_back(u);  // keeps its size for an empty line's height
             lines.emplace_back();
+            hasInk = false;
             continue;
         }
-        const bool hasInk = std::any_of(line.units.begin(), line.units.end(),
-                                        [](const Unit& x) { return !x.space && !x.newline; });
-        if (limit > 0 && hasInk && line.fullWidth + u.width > limit) {
+        if (limit > 0 && hasInk && lines.back().fullWidth + u.width > limit) {
             lines.emplace_back();
+            hasInk = false;
             if (u.space) continue;
         }
-        Line& target = lines.back();
-        target.units.push_back(u);
-        target.fullWidth += u.width;
-        if (!u.space) target.width = target.fullWidth;
+        Line& line = lines.back();
+        line.units.push_back(u);
+        line.fullWidth += u.width;
+        hasInk = hasInk || !u.space;
     }
+    return lines;
+}
 
-    const int basePx = pixels(request.style.size);
+// Each line is as tall as its tallest font; an empty one as the base font.
+void TextRenderer::LineMetrics(std::vector<Line>& lines, const TextRequest& request) {
     for (Line& line : lines) {
         bool any = false;
         for (const Unit& u : line.units) {
@@ -406,7 +414,7 @@ TextBlock TextRenderer::Build(const TextRequest& request) {
             any = true;
         }
         if (!any) {
-            if (TTF_Font* f = Font(request.style.bold ? Bold : Regular, basePx)) {
+            if (TTF_Font* f = Font(request.style.bold ? Bold : Regular, PixelSize(request.style.size, request.scale))) {
                 line.ascent = TTF_FontAscent(f);
                 line.descent = TTF_FontDescent(f);
                 line.height = TTF_FontLineSkip(f);
@@ -414,6 +422,20 @@ TextBlock TextRenderer::Build(const TextRequest& request) {
         }
         line.height = std::max(line.height, line.ascent - line.descent);
     }
+}
+
+TextBlock TextRenderer::Build(const TextRequest& request) {
+    ++_built;
+    TextBlock block;
+    if (!_available[Regular]) {
+        if (!request.text.empty()) Fail(request.text, "no text font could be opened");
+        return block;
+    }
+    std::string why;
+    std::vector<Line> lines =
+        WrapLines(SplitUnits(request, why), request.wrapWidth > 0 ? static_cast<int>(request.wrapWidth) : 0);
+    LineMetrics(lines, request);
+
     // Runs: consecutive units of one font and style, rendered whole. Their
     // rendered widths place them (kerning makes a run a little narrower or
     // wider than the sum of its units).

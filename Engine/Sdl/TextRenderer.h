@@ -89,6 +89,10 @@ private:
     TTF_Font* Font(Face face, int pixelSize);
     Face FaceFor(char32_t cp, Face textFace, Face previous, bool emojiStyle, bool& missing);
     TextBlock Build(const TextRequest& request);
+    std::vector<Unit> SplitUnits(const TextRequest& request, std::string& why);
+    void Measure(Unit& unit);
+    std::vector<Line> WrapLines(std::vector<Unit> units, int limit);
+    void LineMetrics(std::vector<Line>& lines, const TextRequest& request);
     SDL_Surface* RenderRun(Face face, int pixelSize, const std::string& text, Color color, std::string& why);
     void Fail(const std::string& text, const std::string& why);
 
