@@ -1014,7 +1014,7 @@ TEST(DesktopBinary, OnARealDisplayTheWindowShowsWhatOffscreenShows) {
     const char* asan = std::getenv("ASAN_OPTIONS");
     env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":detect_leaks=0";
     const RunResult x11 = WaitFor(SpawnZembrio({"--store", temp.File("b.db"), "--script", temp.File("x11.zs")}, env, temp,
-                                               {xvfb, "-a", "-s", "-screen 0 1280x1024x24"}),
+                                               {xvfb, "-a", "-s", "-screen 0 1280x1200x24"}),
                                   temp);
     ASSERT_EQ(x11.code, 0) << x11.err;
     ExpectNothingFailedToDraw(x11.err);

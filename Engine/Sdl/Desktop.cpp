@@ -97,8 +97,16 @@ int DesktopHost::Init() {
         return 2;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    _window = SDL_CreateWindow("Zembrio", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.windowWidth,
-                               _options.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int width = _options.windowWidth, height = _options.windowHeight;
+    SDL_Rect usable{};
+    if (!IsVirtualDriver(driver) && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 &&
+        height > usable.h * 9 / 10) {
+        // A window taller than the screen shrinks, keeping the phone's shape.
+        width = width * (usable.h * 9 / 10) / height;
+        height = usable.h * 9 / 10;
+    }
+    _window = SDL_CreateWindow("Zembrio", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) {
         NoDisplay(std::string("SDL_CreateWindow: ") + SDL_GetError());
         return 2;
