@@ -933,6 +933,17 @@ TEST(DesktopBinary, TheStoreLivesInTheUsersDataFolderAcrossRuns) {
     EXPECT_EQ(second.code, 0) << second.err;
 }
 
+TEST(DesktopBinary, AFileThatIsNoStoreStopsTheStartAndIsLeftAsItIs) {
+    TempFolder temp;
+    const std::string notAStore = "these are someone's notes, not a store\n";
+    WriteFile(temp.File("notes.txt"), notAStore);
+    WriteFile(temp.File("s.zs"), "frames 1\n");
+    const RunResult run = RunZembrio({"--store", temp.File("notes.txt"), "--script", temp.File("s.zs")}, OffscreenEnv(temp), temp);
+    EXPECT_NE(run.code, 0);
+    EXPECT_NE(run.err.find("notes.txt"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(temp.File("notes.txt")), notAStore);
+}
+
 TEST(DesktopBinary, ScriptLinesTheDesktopCannotPlayFailWithWhy) {
     struct Case {
         const char* line;

@@ -120,12 +120,12 @@ int DesktopHost::Init() {
         _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!_renderer) {
-        NoDisplay(std::string("SDL_CreateRenderer: ") + SDL_GetError());
+        std::fprintf(stderr, "zembrio: cannot draw in the window (SDL_CreateRenderer: %s)\n", SDL_GetError());
         return 2;
     }
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(_renderer, &info) == 0) _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    SDL_StopTextInput();  // on until a text field takes the focus
+    SDL_StopTextInput();  // SDL starts with it on; off until a text field takes the focus
     _imageStarted = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     if (!_imageStarted) std::fprintf(stderr, "zembrio: IMG_Init(PNG) failed: %s; PNG pictures stay empty\n", IMG_GetError());
 
