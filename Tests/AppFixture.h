@@ -50,6 +50,12 @@ protected:
     void Wait(float seconds) { _driver->Wait(seconds); }
     void Frames(int n) { _driver->Frames(n); }
     void Restart() { _host->Restart(); }
+    // A later start: the onboarding was seen, so the first frame shows the menu.
+    void StartOnMenu() {
+        _host->Store().SetInt("Onboarding", 1);
+        Restart();
+        Frames(1);
+    }
 
     // Samples of a tone loud enough to count as a voice.
     static std::vector<float> Voice(float seconds, int rate = 44100);

@@ -27,9 +27,7 @@ class EmojiTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        Host().Store().SetInt("Onboarding", 1);
-        Restart();
-        Frames(1);
+        StartOnMenu();
         Tap("Menu/EmojiButton");
         ASSERT_TRUE(Shown("Emoji"));
     }

@@ -24,9 +24,7 @@ class FeedbackTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        Host().Store().SetInt("Onboarding", 1);
-        Restart();
-        Frames(1);
+        StartOnMenu();
         Tap("Menu/SettingsButton");
         ASSERT_TRUE(Shown("Settings"));
     }

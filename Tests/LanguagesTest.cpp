@@ -32,9 +32,7 @@ protected:
         StartOnMenu();
     }
     void StartOnMenu() {
-        Host().Store().SetInt("Onboarding", 1);
-        Restart();
-        Frames(1);
+        AppTest::StartOnMenu();
         ASSERT_TRUE(Shown("Menu"));
     }
     void OpenLanguages() {

@@ -23,9 +23,7 @@ class RoadTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        Host().Store().SetInt("Onboarding", 1);
-        Restart();
-        Frames(1);
+        StartOnMenu();
     }
 
     GameManager& Game() { return *GameManager::Instance; }

@@ -20,9 +20,7 @@ class SettingsTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        Host().Store().SetInt("Onboarding", 1);
-        Restart();
-        Frames(1);
+        StartOnMenu();
         Tap("Menu/SettingsButton");
         ASSERT_TRUE(Shown("Settings"));
     }

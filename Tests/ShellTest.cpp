@@ -136,9 +136,7 @@ TEST_F(ShellTest, CaptionAndOnboardingInsetFollowTheScreenWidth) {
 }
 
 TEST_F(ShellTest, ShowingTheMenuAgainAppliesTheCaptionRuleWithTheWidthOfThatMoment) {
-    Host().Store().SetInt("Onboarding", 1);
-    Restart();
-    Frames(1);
+    StartOnMenu();
     EXPECT_TRUE(Shown("Menu/MenuText"));
     Backend().width = 1501;
     EXPECT_TRUE(Shown("Menu/MenuText"));  // nothing changes until the menu is shown again
