@@ -38,36 +38,20 @@ std::string Driver::CanTouch(SceneObject& object) {
     return "";
 }
 
-std::string Driver::Tap(const std::string& path) {
+std::string Driver::Touch(const std::string& path, bool down, bool up) {
     std::string error;
     SceneObject* o = Find(path, &error);
     if (!o) return error;
     if (auto why = CanTouch(*o); !why.empty()) return why;
-    _host.GetApp().PointerDownOn(*o);
-    _host.GetApp().PointerUpOn(*o);
+    if (down) _host.GetApp().PointerDownOn(*o);
+    if (up) _host.GetApp().PointerUpOn(*o);
     _host.Step(kFrameTime);
     return "";
 }
 
-std::string Driver::Press(const std::string& path) {
-    std::string error;
-    SceneObject* o = Find(path, &error);
-    if (!o) return error;
-    if (auto why = CanTouch(*o); !why.empty()) return why;
-    _host.GetApp().PointerDownOn(*o);
-    _host.Step(kFrameTime);
-    return "";
-}
-
-std::string Driver::Release(const std::string& path) {
-    std::string error;
-    SceneObject* o = Find(path, &error);
-    if (!o) return error;
-    if (auto why = CanTouch(*o); !why.empty()) return why;
-    _host.GetApp().PointerUpOn(*o);
-    _host.Step(kFrameTime);
-    return "";
-}
+std::string Driver::Tap(const std::string& path) { return Touch(path, true, true); }
+std::string Driver::Press(const std::string& path) { return Touch(path, true, false); }
+std::string Driver::Release(const std::string& path) { return Touch(path, false, true); }
 
 void Driver::Frames(int count) {
     for (int i = 0; i < count; ++i) _host.Step(kFrameTime);

@@ -39,6 +39,8 @@ public:
 
 private:
     std::string CanTouch(SceneObject& object);
+    // A press and/or a release on the object, then one frame.
+    std::string Touch(const std::string& path, bool down, bool up);
     ScriptHost& _host;
 };
 
