@@ -16,6 +16,9 @@ namespace {
 std::atomic<long long> g_allocations{0};
 }
 
+// GCC 12 takes the free() below for a mismatch with the replaced new.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -23,6 +26,7 @@ void* operator new(std::size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -38,6 +42,7 @@ void RunFrames(benchmark::State& state, const std::vector<std::string>& taps, bo
     }
     host.Store().SetInt("Onboarding", 1);
     host.Restart();
+    driver.Frames(1);  // the first frame shows the menu
     for (const auto& t : taps)
         if (auto e = driver.Tap(t); !e.empty()) state.SkipWithError(e.c_str());
     driver.Frames(30);  // past every first-frame step
