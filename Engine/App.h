@@ -41,7 +41,6 @@ public:
     Scene& GetScene() { return *_scene; }
     Runtime& GetRuntime() { return *_runtime; }
     Localization& GetLocalization() { return _localization; }
-    const AppConfig& Config() const { return _config; }
 
     void Frame(float deltaTime);
 

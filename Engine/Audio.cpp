@@ -94,6 +94,13 @@ bool Mixer::IsPlaying(int voice) {
     return v && (v->playing || !v->oneShots.empty());
 }
 
+bool Mixer::AnyPlaying() {
+    std::lock_guard lock(_mutex);
+    for (const Voice& v : _voices)
+        if (v.used && (v.playing || !v.oneShots.empty())) return true;
+    return false;
+}
+
 float Mixer::Time(int voice) {
     std::lock_guard lock(_mutex);
     Voice* v = Get(voice);
@@ -130,10 +137,9 @@ void Mixer::Advance(double seconds) {
 }
 
 namespace {
-// Adds `clip` from `position` into `out` at `rate`; gives the frames of the
-// clip consumed and whether it is still going.
-bool AddInto(const SoundClip& clip, double& position, bool loop, float* out, int frames, int channels, int rate,
-             bool& audible) {
+// Adds `clip` from `position` into `out` at `rate`, moving `position` on;
+// false once a clip that does not loop has ended.
+bool AddInto(const SoundClip& clip, double& position, bool loop, float* out, int frames, int channels, int rate) {
     const double step = static_cast<double>(clip.Frequency()) / rate;
     const int clipChannels = clip.Channels();
     const int length = clip.Samples();
@@ -149,9 +155,7 @@ bool AddInto(const SoundClip& clip, double& position, bool loop, float* out, int
         }
         const int frame = static_cast<int>(position);
         for (int c = 0; c < channels; ++c) {
-            const float s = data[static_cast<std::size_t>(frame) * clipChannels + std::min(c, clipChannels - 1)];
-            if (s != 0) audible = true;
-            out[f * channels + c] += s;
+            out[f * channels + c] += data[static_cast<std::size_t>(frame) * clipChannels + std::min(c, clipChannels - 1)];
         }
         position += step;
     }
@@ -162,26 +166,19 @@ bool AddInto(const SoundClip& clip, double& position, bool loop, float* out, int
 void Mixer::Mix(float* out, int frames, int channels, int rate) {
     std::memset(out, 0, sizeof(float) * static_cast<std::size_t>(frames) * channels);
     std::lock_guard lock(_mutex);
-    bool audible = false;
     for (Voice& v : _voices) {
         if (!v.used) continue;
         if (v.playing && v.clip && v.clip->Samples() > 0) {
-            if (!AddInto(*v.clip, v.position, v.loop, out, frames, channels, rate, audible)) v.playing = false;
+            if (!AddInto(*v.clip, v.position, v.loop, out, frames, channels, rate)) v.playing = false;
         }
         for (auto it = v.oneShots.begin(); it != v.oneShots.end();) {
-            if (!AddInto(*it->clip, it->position, false, out, frames, channels, rate, audible))
+            if (!AddInto(*it->clip, it->position, false, out, frames, channels, rate))
                 it = v.oneShots.erase(it);
             else
                 ++it;
         }
     }
     for (int i = 0; i < frames * channels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
-    if (audible) _audibleFrames += static_cast<std::uint64_t>(frames);
-}
-
-std::uint64_t Mixer::AudibleFrames() {
-    std::lock_guard lock(_mutex);
-    return _audibleFrames;
 }
 
 // -------------------------------------------------------------- SoundOutput
@@ -204,7 +201,8 @@ void SoundOutput::Awake() { Voice(); }
 
 void SoundOutput::SetClip(SoundClipPtr c) {
     clip = std::move(c);
-    _mixer->SetClip(Voice(), clip);
+    const int v = Voice();  // sets _mixer on first use
+    _mixer->SetClip(v, clip);
 }
 
 void SoundOutput::Play() {

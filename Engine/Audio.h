@@ -26,6 +26,8 @@ public:
     void Resume(int voice);
     void SetLoop(int voice, bool loop);
     bool IsPlaying(int voice);
+    // Whether any voice plays (its clip or a clip played once over it).
+    bool AnyPlaying();
     float Time(int voice);  // seconds into the current clip
 
     // Moves every playing voice on by `seconds` without producing sound.
@@ -33,9 +35,6 @@ public:
     // Adds every playing voice into `out` (frames x channels floats, zeroed
     // here first) at `rate`, moving the voices on by as much.
     void Mix(float* out, int frames, int channels, int rate);
-
-    // Number of output frames mixed with sound since creation (for tests).
-    std::uint64_t AudibleFrames();
 
 private:
     struct Layer {
@@ -56,7 +55,6 @@ private:
 
     std::mutex _mutex;
     std::vector<Voice> _voices;
-    std::uint64_t _audibleFrames = 0;
 };
 
 // A playback object on a scene object: a current clip that it plays, pauses,

@@ -15,7 +15,6 @@ public:
     static constexpr float kFrameTime = 1.0f / 60.0f;
 
     explicit Driver(ScriptHost& host) : _host(host) {}
-    ScriptHost& Host() { return _host; }
     Scene& GetScene() { return _host.GetApp().GetScene(); }
 
     // The one object whose name path ends with `path`; nullptr and `error`

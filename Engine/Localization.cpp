@@ -62,16 +62,6 @@ bool Localization::LoadFolder(const std::string& folder, std::string& error) {
     return true;
 }
 
-void Localization::AddLocale(Locale locale) {
-    for (auto& l : _locales) {
-        if (l->code == locale.code) {
-            *l = std::move(locale);
-            return;
-        }
-    }
-    _locales.push_back(std::make_unique<Locale>(std::move(locale)));
-}
-
 const Locale* Localization::GetLocale(const std::string& code) const {
     for (auto& l : _locales)
         if (l->code == code) return l.get();

@@ -28,7 +28,6 @@ public:
 
     // Reads every <code>.json of `folder`; false with `error` when one is broken.
     bool LoadFolder(const std::string& folder, std::string& error);
-    void AddLocale(Locale locale);
 
     const std::vector<std::unique_ptr<Locale>>& AvailableLocales() const { return _locales; }
     const Locale* GetLocale(const std::string& code) const;

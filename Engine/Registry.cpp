@@ -36,13 +36,6 @@ const TypeInfo* TypeRegistry::Find(const std::string& name) const {
     return nullptr;
 }
 
-std::vector<std::string> TypeRegistry::Names() const {
-    std::vector<std::string> names;
-    for (auto& t : _types) names.push_back(t->name);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // ------------------------------------------------------------------- Event
 
 namespace {
@@ -51,20 +44,8 @@ void Call(const Binding& b, const BindArg& arg) {
 }
 }  // namespace
 
-void Event::Invoke() const {
-    // Copies: a handler may rebuild the scene's bindings (never in practice)
-    // or add listeners while this runs.
-    const auto bindings_ = bindings;
-    for (const Binding& b : bindings_) Call(b, b.passesState ? BindArg{false} : b.arg);
-    const auto listeners = _listeners;
-    for (auto& l : listeners) l(false);
-}
-
 void Event::Invoke(bool state) const {
-    const auto bindings_ = bindings;
-    for (const Binding& b : bindings_) Call(b, b.passesState ? BindArg{state} : b.arg);
-    const auto listeners = _listeners;
-    for (auto& l : listeners) l(state);
+    for (const Binding& b : bindings) Call(b, b.passesState ? BindArg{state} : b.arg);
 }
 
 // ----------------------------------------------------------------- codecs

@@ -50,7 +50,6 @@ public:
 class LoadContext {
 public:
     virtual ~LoadContext() = default;
-    virtual Scene& GetScene() = 0;
     // The object with this id (ids inside a prefab copy first); throws FieldError.
     virtual SceneObject& ResolveId(const std::string& id) = 0;
     // A sound under the asset folder's Sounds/; throws FieldError.
@@ -69,17 +68,13 @@ struct Binding {
     bool passesState = false;  // a bool handler bound without an argument
 };
 
-// What a control raises (a click, a toggle's change): the scene's bindings
-// first, then listeners added by code.
+// What a control raises (a click, a toggle's change): the handlers that the
+// scene binds to it, in the order bound.
 class Event {
 public:
-    void Invoke() const;
+    void Invoke() const { Invoke(false); }
     void Invoke(bool state) const;
-    void AddListener(std::function<void(bool)> listener) { _listeners.push_back(std::move(listener)); }
     std::vector<Binding> bindings;
-
-private:
-    std::vector<std::function<void(bool)>> _listeners;
 };
 
 struct FieldInfo {
@@ -96,7 +91,6 @@ struct HandlerInfo {
     std::function<void(Component&, const BindArg&)> call;
     // For ArgKind::Component: the component of the wanted type on an object.
     std::function<Component*(SceneObject&)> componentOn;
-    std::string argTypeName;
 };
 
 struct TypeInfo {
@@ -113,7 +107,6 @@ public:
     static TypeRegistry& Instance();
     void Add(std::unique_ptr<TypeInfo> type);
     const TypeInfo* Find(const std::string& name) const;
-    std::vector<std::string> Names() const;
 
 private:
     std::vector<std::unique_ptr<TypeInfo>> _types;
@@ -160,14 +153,6 @@ template <class T> struct FieldCodec<std::vector<T>> {
             }
             out.push_back(std::move(item));
         }
-    }
-};
-
-template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static void Load(E& out, const Json& v, LoadContext& ctx) {
-        int n = 0;
-        FieldCodec<int>::Load(n, v, ctx);
-        out = static_cast<E>(n);
     }
 };
 

@@ -37,7 +37,6 @@ public:
 class Random {
 public:
     explicit Random(std::uint64_t seed) : _engine(seed) {}
-    void Seed(std::uint64_t seed) { _engine.seed(seed); }
     // Uniform in [min, max); min when max <= min.
     int Range(int min, int max);
     // Uniform in [min, max], both ends possible.

@@ -13,6 +13,15 @@ namespace zembrio {
 
 Scene& Component::GetScene() const { return _object->GetScene(); }
 
+void Component::NotifyEnabled(bool enabled) {
+    // Awake may switch objects on before the loop that enables them reaches
+    // them; each change is told once.
+    if (!_awoken || _enabled == enabled) return;
+    _enabled = enabled;
+    if (enabled) OnEnable();
+    else OnDisable();
+}
+
 void Component::StartRoutine(Routine routine) {
     GetScene().StartRoutine(std::move(routine), *_object);
 }
@@ -36,18 +45,6 @@ bool SceneObject::ActiveInHierarchy() const {
     return true;
 }
 
-bool SceneObject::IsPrefab() const {
-    for (const SceneObject* o = this; o; o = o->_parent)
-        if (o->_prefabRoot) return true;
-    return false;
-}
-
-bool SceneObject::IsDescendantOf(const SceneObject* ancestor) const {
-    for (const SceneObject* o = _parent; o; o = o->_parent)
-        if (o == ancestor) return true;
-    return false;
-}
-
 void SceneObject::CollectActive(std::vector<SceneObject*>& out) {
     out.push_back(this);
     for (auto& child : _children)
@@ -66,15 +63,13 @@ void SceneObject::SetActive(bool active) {
         CollectActive(affected);
         _active = false;
         for (SceneObject* o : affected)
-            for (auto& c : o->_components)
-                if (c->_awoken) c->OnDisable();
+            for (auto& c : o->_components) c->NotifyEnabled(false);
         _scene->OnObjectsDisabled(affected);
     } else {
         _active = true;
         CollectActive(affected);
         for (SceneObject* o : affected)
-            for (auto& c : o->_components)
-                if (c->_awoken) c->OnEnable();
+            for (auto& c : o->_components) c->NotifyEnabled(true);
     }
 }
 
@@ -105,6 +100,12 @@ SceneObject* SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
     _children.push_back(std::move(child));
     _scene->MarkStructureChanged();
     return _children.back().get();
+}
+
+bool SceneObject::ClipsChildren() const {
+    for (auto& c : _components)
+        if (c->ClipsChildren()) return true;
+    return false;
 }
 
 Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
@@ -199,8 +200,8 @@ void Scene::RebuildOrder() {
 
 void Scene::RunStarts() {
     if (_structureChanged) RebuildOrder();
-    _orderScratch.assign(_order.begin(), _order.end());
-    for (Component* c : _orderScratch) {
+    for (std::size_t i = 0; i < _order.size(); ++i) {
+        Component* c = _order[i];
         if (!c->_started && c->_awoken && c->_object->ActiveInHierarchy()) {
             c->_started = true;
             c->Start();
@@ -210,16 +211,14 @@ void Scene::RunStarts() {
 
 void Scene::RunUpdates() {
     if (_structureChanged) RebuildOrder();
-    _orderScratch.assign(_order.begin(), _order.end());
-    for (Component* c : _orderScratch)
-        if (c->_started && c->_object->ActiveInHierarchy()) c->Update();
+    for (std::size_t i = 0; i < _order.size(); ++i)
+        if (Component* c = _order[i]; c->_started && c->_object->ActiveInHierarchy()) c->Update();
 }
 
 void Scene::RunLayout() {
     if (_structureChanged) RebuildOrder();
-    _orderScratch.assign(_order.begin(), _order.end());
-    for (Component* c : _orderScratch)
-        if (c->_awoken && c->_object->ActiveInHierarchy()) c->OnLayout();
+    for (std::size_t i = 0; i < _order.size(); ++i)
+        if (Component* c = _order[i]; c->_awoken && c->_object->ActiveInHierarchy()) c->OnLayout();
 }
 
 void Scene::RunFrame() {
@@ -231,9 +230,8 @@ void Scene::RunFrame() {
 
 void Scene::NotifyFocus(bool hasFocus) {
     if (_structureChanged) RebuildOrder();
-    _orderScratch.assign(_order.begin(), _order.end());
-    for (Component* c : _orderScratch)
-        if (c->_awoken && c->_object->ActiveInHierarchy()) c->OnApplicationFocus(hasFocus);
+    for (std::size_t i = 0; i < _order.size(); ++i)
+        if (Component* c = _order[i]; c->_awoken && c->_object->ActiveInHierarchy()) c->OnApplicationFocus(hasFocus);
 }
 
 void Scene::AwakeSubtree(SceneObject& root) {
@@ -246,7 +244,7 @@ void Scene::AwakeSubtree(SceneObject& root) {
         }
     }
     for (Component* c : comps)
-        if (c->_object->ActiveInHierarchy()) c->OnEnable();
+        if (c->_object->ActiveInHierarchy()) c->NotifyEnabled(true);
 }
 
 SceneObject* Scene::FindById(const std::string& id) const {
@@ -337,10 +335,7 @@ bool HasRaycastTarget(const SceneObject& o) {
 void RaycastWalk(SceneObject& o, Vec2 point, SceneObject*& hit) {
     if (!o.ActiveSelf()) return;
     const Rect r = o.WorldRect();
-    bool clips = false;
-    for (auto& c : o.Components())
-        if (c->PointerInterests() & kPointerScroll) clips = true;
-    if (clips && !r.Contains(point)) return;  // scroll views clip what they hold
+    if (o.ClipsChildren() && !r.Contains(point)) return;
     if (o.Parent() && HasRaycastTarget(o) && r.Contains(point)) hit = &o;
     for (std::size_t i = 0; i < o.ChildCount(); ++i) RaycastWalk(*o.Child(i), point, hit);
 }
@@ -458,12 +453,6 @@ void Scene::SweepRoutines() {
         return false;
     };
     _routines.erase(std::remove_if(_routines.begin(), _routines.end(), dead), _routines.end());
-}
-
-void Scene::StopRoutinesUnder(const SceneObject& root) {
-    for (auto& e : _routines)
-        if (e.owner == &root || e.owner->IsDescendantOf(&root)) e.cancelled = true;
-    if (_routineDepth == 0) SweepRoutines();
 }
 
 void Scene::OnObjectsDisabled(const std::vector<SceneObject*>& objects) {

@@ -65,7 +65,6 @@ public:
     SceneObject& Object() const { return *_object; }
     Scene& GetScene() const;
     template <class T> T* GetComponent() const;
-    bool Started() const { return _started; }
     const TypeInfo* Type() const { return _type; }
 
     // Runs the routine's first part now; later parts on the frame loop. A
@@ -90,15 +89,19 @@ public:
     virtual bool IsRaycastTarget() const { return false; }
     // Whether a user can operate it now (buttons and toggles say so).
     virtual bool IsInteractable() const { return true; }
+    // Whether the object's children are seen and touched only inside its rect.
+    virtual bool ClipsChildren() const { return false; }
 
 private:
     friend class SceneObject;
     friend class Scene;
     friend class SceneLoader;
+    void NotifyEnabled(bool enabled);
     SceneObject* _object = nullptr;
     const TypeInfo* _type = nullptr;
     bool _started = false;
     bool _awoken = false;
+    bool _enabled = false;  // OnEnable ran last, not OnDisable
 };
 
 class SceneObject {
@@ -146,6 +149,7 @@ public:
     Vec2 Size() const;  // this object's rect size in its own space
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    bool ClipsChildren() const;
     Component* AddComponent(std::unique_ptr<Component> component);
     template <class T> T* AddComponent() {
         return static_cast<T*>(AddComponent(std::make_unique<T>()));
@@ -163,8 +167,6 @@ public:
             if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    bool IsDescendantOf(const SceneObject* ancestor) const;
-    bool IsPrefab() const;
 
 private:
     friend class Scene;
@@ -237,7 +239,6 @@ public:
 
     // Routine scheduling (used by Component::StartRoutine and SceneObject).
     void StartRoutine(Routine routine, SceneObject& owner);
-    void StopRoutinesUnder(const SceneObject& root);
     std::size_t RunningRoutineCount() const;
 
     // Objects whose activity in the hierarchy changed notify the scene, so
@@ -264,7 +265,6 @@ private:
 
     bool _structureChanged = true;
     std::vector<Component*> _order;
-    std::vector<Component*> _orderScratch;
 
     std::vector<RoutineEntry> _routines;
     int _routineDepth = 0;

@@ -39,8 +39,6 @@ class Loader : public LoadContext {
 public:
     Loader(Scene& scene, std::shared_ptr<Shared> shared) : _scene(scene), _shared(std::move(shared)) {}
 
-    Scene& GetScene() override { return _scene; }
-
     SceneObject& ResolveId(const std::string& id) override {
         if (_localIds) {
             auto it = _localIds->find(id);
@@ -54,12 +52,9 @@ public:
         auto it = _shared->sounds.find(file);
         if (it != _shared->sounds.end()) return it->second;
         const std::string path = (fs::path(_shared->assetDir) / "Sounds" / file).string();
-        bool ok = false;
-        const std::string bytes = ReadFile(path, ok);
-        if (!ok) throw FieldError("cannot read sound file '" + path + "'");
-        auto clip = wav::Decode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
-                                fs::path(file).stem().string());
-        if (!clip) throw FieldError("sound file '" + path + "' is not a 16-bit PCM WAV file");
+        std::string error;
+        auto clip = wav::DecodeFile(path, fs::path(file).stem().string(), error);
+        if (!clip) throw FieldError("cannot read sound file: " + error);
         _shared->sounds[file] = clip;
         return clip;
     }

@@ -21,7 +21,6 @@ public:
                                              int frequency);
 
     const std::string& Name() const { return _name; }
-    void SetName(std::string name) { _name = std::move(name); }
     int Samples() const { return _samples; }  // frames
     int Channels() const { return _channels; }
     int Frequency() const { return _frequency; }

@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 namespace zembrio::wav {
@@ -133,6 +135,18 @@ SoundClipPtr Decode(std::span<const std::uint8_t> bytes, const std::string& name
         const auto u = static_cast<std::uint16_t>(in[2 * i] | (in[2 * i + 1] << 8));
         out[i] = FromPcm(static_cast<std::int16_t>(u));
     }
+    return clip;
+}
+
+SoundClipPtr DecodeFile(const std::string& path, const std::string& name, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read '" + path + "'";
+        return nullptr;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    SoundClipPtr clip = Decode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, name);
+    if (!clip) error = "'" + path + "' is not a 16-bit PCM WAV file";
     return clip;
 }
 

@@ -40,5 +40,8 @@ void WriteHeader(std::uint8_t* out, int channels, int rate, std::uint32_t valueC
 // header announces, a bit depth other than 16, a channel count of 0 or a
 // rate of 0 or less.
 SoundClipPtr Decode(std::span<const std::uint8_t> bytes, const std::string& name);
+// Decodes the WAV file at `path`; nullptr with `error` ("cannot read '…'" or
+// "'…' is not a 16-bit PCM WAV file") when it can't.
+SoundClipPtr DecodeFile(const std::string& path, const std::string& name, std::string& error);
 
 }  // namespace zembrio::wav

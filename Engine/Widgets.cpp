@@ -2,11 +2,41 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 #include "Engine/Localization.h"
 #include "Engine/Runtime.h"
 
 namespace zembrio {
+
+// An enumeration written by its value's name in the scene file.
+template <class E> void LoadNamed(E& out, const Json& v, std::initializer_list<std::pair<const char*, E>> names) {
+    std::string expected;
+    for (auto& [name, value] : names) expected += (expected.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+    if (!v.is_string()) throw FieldError("expected one of " + expected);
+    const std::string s = v.get<std::string>();
+    for (auto& [name, value] : names) {
+        if (s == name) {
+            out = value;
+            return;
+        }
+    }
+    throw FieldError("unknown value '" + s + "' (expected one of " + expected + ")");
+}
+
+template <> struct FieldCodec<SliderDirection> {
+    static void Load(SliderDirection& out, const Json& v, LoadContext&) {
+        LoadNamed(out, v, {{"LeftToRight", SliderDirection::LeftToRight}, {"RightToLeft", SliderDirection::RightToLeft},
+                           {"BottomToTop", SliderDirection::BottomToTop}, {"TopToBottom", SliderDirection::TopToBottom}});
+    }
+};
+
+template <> struct FieldCodec<TextAlign> {
+    static void Load(TextAlign& out, const Json& v, LoadContext&) {
+        LoadNamed(out, v, {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}});
+    }
+};
 
 // -------------------------------------------------------------------- Image
 
@@ -22,6 +52,19 @@ ZEMBRIO_COMPONENT(Image) {
     type.Field("cornerRadius", &Image::cornerRadius);
 }
 
+// ------------------------------------------------------------ LocalizedText
+
+void LocalizedText::Follow(const std::string& key, std::string& text) {
+    if (key.empty()) return;
+    text = Localisation().Translate(key);
+    _listener = Localisation().AddListener([&text, key] { text = Localisation().Translate(key); });
+}
+
+LocalizedText::~LocalizedText() {
+    if (_listener >= 0)
+        if (auto* rt = Runtime::TryCurrent()) rt->GetLocalization().RemoveListener(_listener);
+}
+
 // ---------------------------------------------------------------- TextLabel
 
 std::string TextLabel::SourceText() const {
@@ -29,21 +72,9 @@ std::string TextLabel::SourceText() const {
     return Localisation().Translate(key);
 }
 
-void TextLabel::Retranslate() {
-    if (!key.empty()) text = Localisation().Translate(key);
-}
-
 void TextLabel::Awake() {
     _sceneText = text;
-    if (!key.empty()) {
-        Retranslate();
-        _listener = Localisation().AddListener([this] { Retranslate(); });
-    }
-}
-
-TextLabel::~TextLabel() {
-    if (_listener >= 0)
-        if (auto* rt = Runtime::TryCurrent()) rt->GetLocalization().RemoveListener(_listener);
+    _localized.Follow(key, text);
 }
 
 ZEMBRIO_COMPONENT(TextLabel) {
@@ -62,21 +93,8 @@ namespace {
 TextInputField* g_focused = nullptr;
 }
 
-void TextInputField::Retranslate() {
-    if (!key.empty()) text = Localisation().Translate(key);
-}
-
-void TextInputField::Awake() {
-    if (!key.empty()) {
-        Retranslate();
-        _listener = Localisation().AddListener([this] { Retranslate(); });
-    }
-}
-
 TextInputField::~TextInputField() {
     if (g_focused == this) g_focused = nullptr;
-    if (_listener >= 0)
-        if (auto* rt = Runtime::TryCurrent()) rt->GetLocalization().RemoveListener(_listener);
 }
 
 void TextInputField::OnPointerClick(const PointerEvent&) {
@@ -245,29 +263,6 @@ void Slider::OnPointerDown(const PointerEvent& e) {
     if (_direction == SliderDirection::RightToLeft || _direction == SliderDirection::BottomToTop) t = 1 - t;
     SetValue(_min + (_max - _min) * t);
 }
-
-template <> struct FieldCodec<SliderDirection> {
-    static void Load(SliderDirection& out, const Json& v, LoadContext&) {
-        if (!v.is_string()) throw FieldError("expected \"LeftToRight\", \"RightToLeft\", \"BottomToTop\" or \"TopToBottom\"");
-        const std::string s = v.get<std::string>();
-        if (s == "LeftToRight") out = SliderDirection::LeftToRight;
-        else if (s == "RightToLeft") out = SliderDirection::RightToLeft;
-        else if (s == "BottomToTop") out = SliderDirection::BottomToTop;
-        else if (s == "TopToBottom") out = SliderDirection::TopToBottom;
-        else throw FieldError("unknown direction '" + s + "'");
-    }
-};
-
-template <> struct FieldCodec<TextAlign> {
-    static void Load(TextAlign& out, const Json& v, LoadContext&) {
-        if (!v.is_string()) throw FieldError("expected \"left\", \"center\" or \"right\"");
-        const std::string s = v.get<std::string>();
-        if (s == "left") out = TextAlign::Left;
-        else if (s == "center") out = TextAlign::Center;
-        else if (s == "right") out = TextAlign::Right;
-        else throw FieldError("unknown alignment '" + s + "'");
-    }
-};
 
 ZEMBRIO_COMPONENT(Slider) {
     type.Field("minValue", &Slider::_min);

@@ -36,6 +36,21 @@ public:
     float _fillAmount = 1;  // set through the scene file as "fillAmount"
 };
 
+// Keeps a text in the selected language: with a key, the text is its
+// translation now and after every change of language.
+class LocalizedText {
+public:
+    LocalizedText() = default;
+    LocalizedText(const LocalizedText&) = delete;
+    LocalizedText& operator=(const LocalizedText&) = delete;
+    ~LocalizedText();
+    // `text` must outlive this (both belong to one component).
+    void Follow(const std::string& key, std::string& text);
+
+private:
+    int _listener = -1;
+};
+
 enum class TextAlign { Left, Center, Right };
 
 // A label. With a localisation key its text follows the selected language.
@@ -55,15 +70,13 @@ public:
     // The label's own text in the current language: the translation of its
     // key, or the text the scene gave it when it has no key.
     std::string SourceText() const;
-    void Retranslate();
 
     void Awake() override;
-    ~TextLabel() override;
     bool IsRaycastTarget() const override { return raycastTarget; }
 
 private:
     std::string _sceneText;
-    int _listener = -1;
+    LocalizedText _localized;
 };
 
 // A text field the user can type into when it is focused.
@@ -78,9 +91,8 @@ public:
 
     const std::string& Text() const { return text; }
     void SetText(const std::string& t) { text = t; }
-    void Retranslate();
 
-    void Awake() override;
+    void Awake() override { _localized.Follow(key, text); }
     ~TextInputField() override;
     unsigned PointerInterests() const override { return kPointerClick; }
     void OnPointerClick(const PointerEvent&) override;
@@ -94,7 +106,7 @@ public:
     void Backspace();
 
 private:
-    int _listener = -1;
+    LocalizedText _localized;
 };
 
 class Button : public Component {
@@ -225,6 +237,7 @@ public:
     void OnDrag(const PointerEvent&, Vec2 delta) override;
     void OnScroll(float amount) override;
     bool IsRaycastTarget() const override { return true; }
+    bool ClipsChildren() const override { return true; }
 
 private:
     float Overflow() const;

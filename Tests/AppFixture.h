@@ -56,6 +56,12 @@ protected:
         Restart();
         Frames(1);
     }
+    // A later start, then the menu entry `button`, which shows `screen`.
+    void StartOn(const std::string& button, const std::string& screen) {
+        StartOnMenu();
+        Tap(button);
+        ASSERT_TRUE(Shown(screen)) << screen;
+    }
 
     // Samples of a tone loud enough to count as a voice.
     static std::vector<float> Voice(float seconds, int rate = 44100);

@@ -27,16 +27,14 @@ protected:
     Image& Bar() { return Component<Image>(std::string(kBlock) + "/Bar/Slider"); }
     bool DrawSoundPlaying() { return Component<SoundOutput>("CryTranslationResult").IsPlaying(); }
 
-    int ShownFirst() {
-        const auto v = ShownAmong(kBlock, "FirstReason", 3);
-        EXPECT_EQ(v.size(), 1u);
+    // The index of the one shown label among the reasons named `name`.
+    int ShownOne(const char* name) {
+        const auto v = ShownAmong(kBlock, name, 3);
+        EXPECT_EQ(v.size(), 1u) << name;
         return v.empty() ? -1 : v[0];
     }
-    int ShownSecond() {
-        const auto v = ShownAmong(kBlock, "SecondReason", 3);
-        EXPECT_EQ(v.size(), 1u);
-        return v.empty() ? -1 : v[0];
-    }
+    int ShownFirst() { return ShownOne("FirstReason"); }
+    int ShownSecond() { return ShownOne("SecondReason"); }
     // Records in crying mode and stops in the frame in which the result shows.
     void RecordUntilResult(bool voice) {
         if (voice) Backend().mic.SetSamples(Voice(3), 44100);

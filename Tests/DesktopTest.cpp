@@ -45,6 +45,7 @@
 #include "Engine/Sdl/SdlSystem.h"
 #include "Engine/Sdl/Shapes.h"
 #include "Engine/Widgets.h"
+#include "Tests/AppFixture.h"
 
 extern char** environ;
 
@@ -56,24 +57,11 @@ namespace fs = std::filesystem;
 // ------------------------------------------------------------------ helpers
 
 const std::string kSceneDir = std::string(ZEMBRIO_TEST_DIR) + "/Data/Desktop";
+// The first start of the shipped app, from the splash through the three onboarding pages.
+const std::string kFirstStartToMenu =
+    "tap Splash/SkipButton\ntap Onboarding/NextButton\ntap Onboarding/NextButton\ntap Onboarding/NextButton\n";
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "zembrio-desktop-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        _path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(_path, ignored);
-    }
-    std::string File(const std::string& name) const { return (_path / name).string(); }
-    const fs::path& Path() const { return _path; }
-
-private:
-    fs::path _path;
-};
+using TempFolder = testing::TempDir;
 
 // Environment changes for this process, undone when it goes.
 class ScopedEnv {
@@ -899,9 +887,8 @@ TEST(DesktopBinary, EveryScreenOfTheSceneDrawsTextsAndPictures) {
 TEST(DesktopBinary, TappingAnEmojiPlaysItsSoundOnTheOutput) {
     TempFolder temp;
     const std::string script =
-        "frames 2\n"
-        "tap Splash/SkipButton\n"
-        "tap Onboarding/NextButton\ntap Onboarding/NextButton\ntap Onboarding/NextButton\n"
+        "frames 2\n" +
+        kFirstStartToMenu +
         "tap Menu/EmojiButton\n"
         "frames 3\n"  // silence first
         "tap Emoji/EmojiItem#0\n"
@@ -920,10 +907,7 @@ TEST(DesktopBinary, TappingAnEmojiPlaysItsSoundOnTheOutput) {
 TEST(DesktopBinary, TheStoreLivesInTheUsersDataFolderAcrossRuns) {
     TempFolder temp;
     WriteFile(temp.File("first.zs"),
-              "frames 2\n"
-              "tap Splash/SkipButton\n"
-              "tap Onboarding/NextButton\ntap Onboarding/NextButton\ntap Onboarding/NextButton\n"
-              "expect shown Menu\n");
+              "frames 2\n" + kFirstStartToMenu + "expect shown Menu\n");
     WriteFile(temp.File("second.zs"), "frames 2\nexpect shown Menu\nexpect hidden Splash\n");
     const auto env = OffscreenEnv(temp);
     const RunResult first = RunZembrio({"--script", temp.File("first.zs")}, env, temp);
@@ -968,8 +952,7 @@ TEST(DesktopBinary, ScriptLinesTheDesktopCannotPlayFailWithWhy) {
 TEST(DesktopBinary, WithoutSoundTheAppRunsSilentAndSaysSoOnce) {
     TempFolder temp;
     WriteFile(temp.File("s.zs"),
-              "frames 2\ntap Splash/SkipButton\n"
-              "tap Onboarding/NextButton\ntap Onboarding/NextButton\ntap Onboarding/NextButton\n"
+              "frames 2\n" + kFirstStartToMenu +
               "tap Menu/SpeakButton\ntap MenuButton\ntap Menu/EmojiButton\ntap Emoji/EmojiItem#0\nwait 1\n");
     auto env = OffscreenEnv(temp);
     env["SDL_AUDIODRIVER"] = "no-such-driver";

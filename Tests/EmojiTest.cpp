@@ -27,9 +27,7 @@ class EmojiTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        StartOnMenu();
-        Tap("Menu/EmojiButton");
-        ASSERT_TRUE(Shown("Emoji"));
+        StartOn("Menu/EmojiButton", "Emoji");
     }
     static std::string Item(int i) { return "Emoji/EmojiItem#" + std::to_string(i); }
     static std::string Option(int i) { return "TimerPanel/TimerOption#" + std::to_string(i); }

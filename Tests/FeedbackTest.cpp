@@ -24,9 +24,7 @@ class FeedbackTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        StartOnMenu();
-        Tap("Menu/SettingsButton");
-        ASSERT_TRUE(Shown("Settings"));
+        StartOn("Menu/SettingsButton", "Settings");
     }
     Settings& Screen() { return Component<Settings>("Settings"); }
     std::string Star(int i) { return "FeedbackPanel/Star#" + std::to_string(i); }

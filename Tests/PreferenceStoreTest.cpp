@@ -16,32 +16,14 @@
 #include <vector>
 
 #include "Engine/PreferenceStore.h"
+#include "Tests/AppFixture.h"
 
 namespace zembrio {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh directory per test, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        _path =
-            fs::temp_directory_path() / ("zembrio-store-" + std::to_string(::getpid()) + "-" +
-                                         std::to_string(stamp) + "-" + std::to_string(counter++));
-        fs::create_directories(_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    const fs::path& Path() const { return _path; }
-
-private:
-    fs::path _path;
-};
+using testing::TempDir;
 
 std::vector<fs::path> ListDir(const fs::path& dir) {
     std::vector<fs::path> entries{fs::directory_iterator(dir), fs::directory_iterator()};

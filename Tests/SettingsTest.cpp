@@ -20,9 +20,7 @@ class SettingsTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        StartOnMenu();
-        Tap("Menu/SettingsButton");
-        ASSERT_TRUE(Shown("Settings"));
+        StartOn("Menu/SettingsButton", "Settings");
     }
     Settings& Screen() { return Component<Settings>("Settings"); }
     std::vector<RecordingBridge::CallRecord>& Calls() { return Backend().system.bridge.calls; }

@@ -3,7 +3,6 @@
 // left them, restarts, and presses on the rows' play buttons.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "Assets/Scripts/AudioClipHelper.h"
 #include "Assets/Scripts/SoundHistoryItem.h"
 #include "Engine/Audio.h"
+#include "Tests/RefusingDb.h"
 #include "Tests/RoadFixture.h"
 
 namespace zembrio::testing {
@@ -331,15 +331,8 @@ TEST_F(HistoryTest, ARefusedSaveKeepsNothingAddsNoRowAndLogsOnce) {
     ASSERT_TRUE(AudioClipHelper::SaveClip(SoundClip::Create("Speak", 100, 1, 44100), "Speak=Earlier.wav"));
     Restart();
     Frames(1);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    sqlite3_busy_timeout(db, 2000);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TRIGGER full BEFORE UPDATE ON preferences WHEN NEW.key = 'AllClipNamesKey' "
-                           "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK)
-        << sqlite3_errmsg(db);
+    RefusingDb refusing(path);
+    refusing.Refuse(AudioClipHelper::AllClipNamesKey);
 
     RecordToResult("Menu/SpeakButton", Voice(3));
     const std::size_t logsBefore = Backend().system.logs.size();
@@ -360,7 +353,6 @@ TEST_F(HistoryTest, ARefusedSaveKeepsNothingAddsNoRowAndLogsOnce) {
     EXPECT_EQ(Host().Store().GetString(AudioClipHelper::AllClipNamesKey), "Speak=Earlier.wav|");
     OpenHistory();
     EXPECT_EQ(Names(), (std::vector<std::string>{"Speak=Earlier.wav"}));
-    sqlite3_close(db);
 }
 
 }  // namespace

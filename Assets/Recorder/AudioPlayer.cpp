@@ -25,10 +25,12 @@ void AudioPlayer::PlayPauseAudio() {
     }
 }
 
+void AudioPlayer::Awake() { _ownOutput = GetComponent<SoundOutput>(); }
+
 void AudioPlayer::Start() { isPaused = false; }
 
 void AudioPlayer::Update() {
-    if (auto* output = GetComponent<SoundOutput>()) audioSlider->SetValue(output->Time());
+    if (_ownOutput) audioSlider->SetValue(_ownOutput->Time());
     const float value = audioSlider->Value();
     // At either end and not playing: the next press starts from the beginning.
     if ((value == audioSlider->MaxValue() || value == audioSlider->MinValue()) && !audioSource->IsPlaying())

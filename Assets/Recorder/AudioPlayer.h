@@ -25,11 +25,13 @@ public:
     // Playing: pause. Paused: resume where it stopped. Else: play from the start.
     void PlayPauseAudio();
 
+    void Awake() override;
     void Start() override;
     void Update() override;
 
 private:
     bool isPaused = false;
+    SoundOutput* _ownOutput = nullptr;  // the output on this object, whose time the slider shows
 };
 
 }  // namespace zembrio

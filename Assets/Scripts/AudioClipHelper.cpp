@@ -20,7 +20,7 @@ constexpr std::string_view kOpen = "<root>";
 constexpr std::string_view kClose = " </root>";
 constexpr std::string_view kItemOpen = " <item>";
 constexpr std::string_view kItemClose = "</item>";
-constexpr std::string_view kWav = ".wav";
+constexpr std::string_view kWav = AudioClipHelper::kClipNameEnding;
 
 // " <item>N</item>" for every byte value, in fixed slots so that the writer
 // copies a whole slot and moves on by the form's real length.

@@ -28,6 +28,14 @@ class AudioClipHelper {
 public:
     static inline const std::string AllClipNamesKey = "AllClipNamesKey";
     static constexpr std::size_t kPieceSize = 20'000'000;
+    // Every saved clip name ends so.
+    static constexpr std::string_view kClipNameEnding = ".wav";
+
+    // The saved clip name of a translation: the mode's name, "=", the
+    // translation's text, ".wav".
+    static std::string ClipName(const std::string& mode, const std::string& text) {
+        return mode + "=" + text + std::string(kClipNameEnding);
+    }
 
     // Stores `clip` under `name` and appends `name` and "|" to the saved clip
     // list, all in one transaction: either everything lands or nothing does.

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "Assets/Recorder/AudioPlayer.h"
+#include "Assets/Scripts/AudioClipHelper.h"
 #include "Assets/Scripts/GameManager.h"
 #include "Engine/Audio.h"
 #include "Engine/Registry.h"
@@ -53,10 +54,7 @@ void CryTranslationResult::Update() {
     else _sliding = false;
 }
 
-void CryTranslationResult::UpdateSaveButtonView(int index) {
-    for (SceneObject* icon : ButtonIcons) icon->SetActive(false);
-    ButtonIcons[static_cast<std::size_t>(index)]->SetActive(true);
-}
+void CryTranslationResult::UpdateSaveButtonView(int index) { ShowOnly(ButtonIcons, static_cast<std::size_t>(index)); }
 
 void CryTranslationResult::UpdateReasons(bool needRandom) {
     AudioSource->PlayOneShot(AudioClip);
@@ -117,7 +115,7 @@ Routine CryTranslationResult::SaveAudioClip() {
     UpdateSaveButtonView(1);
     co_await WaitSeconds{0.001f};
     GameManager& game = *GameManager::Instance;
-    const std::string name = ToString(game.GetTranslatorMode()) + "=" + _firstReason + ".wav";
+    const std::string name = AudioClipHelper::ClipName(ToString(game.GetTranslatorMode()), _firstReason);
     game.SaveClipFilePath(name);
     game.SaveZembrio(AudioPlayer->audioClip, name);
 }

@@ -14,7 +14,7 @@ namespace zembrio {
 
 namespace {
 
-constexpr std::string_view kWav = ".wav";
+constexpr std::string_view kWav = AudioClipHelper::kClipNameEnding;
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;

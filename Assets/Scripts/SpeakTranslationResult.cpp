@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Assets/Recorder/AudioPlayer.h"
+#include "Assets/Scripts/AudioClipHelper.h"
 #include "Assets/Scripts/GameManager.h"
 #include "Engine/Registry.h"
 #include "Engine/Runtime.h"
@@ -39,12 +40,7 @@ void SpeakTranslationResult::ShowTranslationResult() {
     const int index = RandomRange(0, static_cast<int>(AllTranslationResults.size()));
     CurrentResult = AllTranslationResults[static_cast<std::size_t>(index)];
     CurrentResult->SetActive(true);
-    ShowSaveIcon(0);
-}
-
-void SpeakTranslationResult::ShowSaveIcon(std::size_t index) {
-    for (SceneObject* icon : ButtonIcons) icon->SetActive(false);
-    ButtonIcons[index]->SetActive(true);
+    ShowOnly(ButtonIcons, 0);
 }
 
 void SpeakTranslationResult::OnCLickRepeat() { GameManager::Instance->OnClickOpenTranslatorScreen(); }
@@ -60,10 +56,10 @@ std::string SpeakTranslationResult::PhraseText(const SceneObject* phrase) {
 }
 
 Routine SpeakTranslationResult::SaveAudioClip() {
-    ShowSaveIcon(1);
+    ShowOnly(ButtonIcons, 1);
     co_await WaitSeconds{0.001f};
     GameManager& game = *GameManager::Instance;
-    const std::string name = ToString(game.GetTranslatorMode()) + "=" + PhraseText(CurrentResult) + ".wav";
+    const std::string name = AudioClipHelper::ClipName(ToString(game.GetTranslatorMode()), PhraseText(CurrentResult));
     game.SaveClipFilePath(name);
     game.SaveZembrio(AudioPlayer->audioClip, name);
 }

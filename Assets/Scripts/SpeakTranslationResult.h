@@ -46,7 +46,6 @@ public:
 
 private:
     void UpdateView();
-    void ShowSaveIcon(std::size_t index);
     Routine SaveAudioClip();
 
     SceneObject* CurrentResult = nullptr;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "Engine/Audio.h"
 #include "Engine/Wav.h"
@@ -30,17 +28,8 @@ void HeadlessMicrophone::SetSamples(std::vector<float> samples, int rate) {
 }
 
 bool HeadlessMicrophone::SetFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read '" + path + "'";
-        return false;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    auto clip = wav::Decode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, path);
-    if (!clip) {
-        error = "'" + path + "' is not a 16-bit PCM WAV file";
-        return false;
-    }
+    auto clip = wav::DecodeFile(path, path, error);
+    if (!clip) return false;
     std::vector<float> first(static_cast<std::size_t>(clip->Samples()));
     for (int i = 0; i < clip->Samples(); ++i) first[i] = clip->Data()[static_cast<std::size_t>(i) * clip->Channels()];
     SetSamples(std::move(first), clip->Frequency());

@@ -291,16 +291,7 @@ void DesktopHost::Present() {
 }
 
 bool DesktopHost::DevicesBusy() {
-    if (_microphone.AnyRecording()) return true;
-    std::vector<SceneObject*> pending{&_app->GetScene().Root()};
-    while (!pending.empty()) {
-        SceneObject* o = pending.back();
-        pending.pop_back();
-        for (const auto& c : o->Components())
-            if (auto* output = dynamic_cast<SoundOutput*>(c.get()); output && output->IsPlaying()) return true;
-        for (std::size_t i = 0; i < o->ChildCount(); ++i) pending.push_back(o->Child(i));
-    }
-    return false;
+    return _microphone.AnyRecording() || _mixer.AnyPlaying();
 }
 
 void DesktopHost::Step(float deltaTime) {

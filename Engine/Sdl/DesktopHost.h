@@ -85,7 +85,6 @@ public:
     SdlMicrophone& Mic() { return _microphone; }
     SdlSystem& System() { return _system; }
     TextRenderer& Text() { return _text; }
-    SDL_Window* Window() { return _window; }
     bool HasSoundOutput() const { return _output.IsOpen(); }
     int PixelWidth() const;
 

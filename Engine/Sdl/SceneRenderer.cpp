@@ -130,7 +130,7 @@ void SceneRenderer::DrawObject(const SceneObject& object, const SDL_Rect& clip) 
         else if (auto* field = dynamic_cast<const TextInputField*>(c.get())) DrawInput(*field, box, clip);
     }
     if (object.ChildCount() == 0) return;
-    const bool clips = object.GetComponent<ScrollView>() != nullptr;
+    const bool clips = object.ClipsChildren();
     const SDL_Rect inner = clips ? Intersect(clip, box) : clip;
     if (clips) SetClip(inner);
     for (std::size_t i = 0; i < object.ChildCount(); ++i) DrawObject(*object.Child(i), inner);

@@ -47,7 +47,6 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    void SetAssetDir(std::string assetDir) { _assetDir = std::move(assetDir); }
     // Clears the output and draws the scene; the caller presents it.
     void Draw(const Scene& scene, const Viewport& view);
     // Releases pictures not drawn for a while; once per frame.

@@ -6,9 +6,9 @@ namespace zembrio {
 
 void SDLCALL SdlAudioOutput::Callback(void* userdata, Uint8* stream, int length) {
     auto* self = static_cast<SdlAudioOutput*>(userdata);
-    const int channels = self->_spec.channels > 0 ? self->_spec.channels : 1;
+    const int channels = self->_obtained.channels > 0 ? self->_obtained.channels : 1;
     const int frames = length / static_cast<int>(sizeof(float) * static_cast<unsigned>(channels));
-    self->_mixer->Mix(reinterpret_cast<float*>(stream), frames, channels, self->_spec.freq);
+    self->_mixer->Mix(reinterpret_cast<float*>(stream), frames, channels, self->_obtained.freq);
 }
 
 bool SdlAudioOutput::Open(Mixer& mixer, std::string& error) {
@@ -24,7 +24,7 @@ bool SdlAudioOutput::Open(Mixer& mixer, std::string& error) {
     // Any rate, channel count or buffer size the device prefers; SDL keeps
     // the float format for the callback and converts for the device.
     const int changes = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE;
-    _device = SDL_OpenAudioDevice(nullptr, 0, &want, &_spec, changes);
+    _device = SDL_OpenAudioDevice(nullptr, 0, &want, &_obtained, changes);
     if (_device == 0) {
         error = std::string("SDL_OpenAudioDevice failed: ") + SDL_GetError();
         return false;

@@ -1,8 +1,8 @@
 #pragma once
 // The one playback device. Its callback, on SDL's audio thread, asks the
 // Mixer for the next samples; the Mixer takes its own lock, so voice changes
-// on the frame thread never race it. The spec the device actually gave is
-// kept and used for mixing.
+// on the frame thread never race it. The device may give another rate,
+// channel count or buffer size than asked for; mixing uses what it gave.
 
 #include <string>
 
@@ -25,12 +25,11 @@ public:
     void Close();
     bool IsOpen() const { return _device != 0; }
     SDL_AudioDeviceID Device() const { return _device; }
-    const SDL_AudioSpec& Spec() const { return _spec; }
 
 private:
     static void SDLCALL Callback(void* userdata, Uint8* stream, int length);
     SDL_AudioDeviceID _device = 0;
-    SDL_AudioSpec _spec{};
+    SDL_AudioSpec _obtained{};  // what the device gave
     Mixer* _mixer = nullptr;
 };
 

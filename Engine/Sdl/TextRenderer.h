@@ -71,7 +71,6 @@ public:
 
     // Texts laid out and rasterised so far, and logged failures.
     std::size_t BuiltCount() const { return _built; }
-    std::size_t FailureCount() const { return _failed.size(); }
 
 private:
     enum Face { Regular, Bold, EmojiFace, FaceCount };
