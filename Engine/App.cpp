@@ -57,16 +57,6 @@ void App::Wheel(Vec2 point, float amount) {
     i.amount = amount;
     _queue.push_back(i);
 }
-void App::PointerDownOn(SceneObject& object) {
-    Input i = Make(Input::Down, object.WorldRect().Center());
-    i.target = &object;
-    _queue.push_back(i);
-}
-void App::PointerUpOn(SceneObject& object) {
-    Input i = Make(Input::Up, object.WorldRect().Center());
-    i.target = &object;
-    _queue.push_back(i);
-}
 void App::Focus(bool hasFocus) {
     Input i = Make(Input::FocusChange, Vec2{});
     i.flag = hasFocus;
@@ -93,7 +83,7 @@ template <class F> void ForInterested(SceneObject* o, PointerInterest interest, 
 void App::Deliver(const Input& input) {
     switch (input.kind) {
         case Input::Down: {
-            SceneObject* hit = input.target ? input.target : _scene->Raycast(input.point);
+            SceneObject* hit = _scene->Raycast(input.point);
             _lastPoint = input.point;
             _pressed = Scene::FindHandler(hit, kPointerDown);
             _clickable = Scene::FindHandler(hit, kPointerClick);
@@ -108,7 +98,7 @@ void App::Deliver(const Input& input) {
             SceneObject* clickable = std::exchange(_clickable, nullptr);
             _dragged = nullptr;
             ForInterested(pressed, kPointerUp, [&](Component& c) { c.OnPointerUp(e); });
-            SceneObject* hit = input.target ? input.target : _scene->Raycast(input.point);
+            SceneObject* hit = _scene->Raycast(input.point);
             if (clickable && Scene::FindHandler(hit, kPointerClick) == clickable) {
                 if (TextInputField::Focused() && !clickable->GetComponent<TextInputField>())
                     TextInputField::ClearFocus();

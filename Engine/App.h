@@ -49,9 +49,6 @@ public:
     void PointerUp(Vec2 point);
     void PointerMove(Vec2 point);
     void Wheel(Vec2 point, float amount);
-    // Pointer input aimed at an object itself, at its centre.
-    void PointerDownOn(SceneObject& object);
-    void PointerUpOn(SceneObject& object);
     void Focus(bool hasFocus);
     void TextInput(const std::string& utf8);
     void Backspace();
@@ -59,7 +56,6 @@ public:
     struct Input {
         enum Kind { Down, Up, Move, WheelTurn, FocusChange, Text, Erase } kind = Down;
         Vec2 point;
-        SceneObject* target = nullptr;
         float amount = 0;
         bool flag = false;
         std::string text;

@@ -38,20 +38,46 @@ std::string Driver::CanTouch(SceneObject& object) {
     return "";
 }
 
-std::string Driver::Touch(const std::string& path, bool down, bool up) {
+namespace {
+// The control a touch at `o` goes to: the nearest object, from it upwards,
+// that wants a press or a click.
+SceneObject* Receiver(SceneObject* o) {
+    return Scene::FindHandler(o, static_cast<PointerInterest>(kPointerDown | kPointerClick));
+}
+
+bool IsWithin(const SceneObject* o, const SceneObject& ancestor) {
+    for (; o; o = o->Parent())
+        if (o == &ancestor) return true;
+    return false;
+}
+}  // namespace
+
+std::string Driver::Covering(SceneObject& object, Vec2 point) {
+    SceneObject* hit = GetScene().Raycast(point);
+    if (IsWithin(hit, object)) return "";
+    // A part that takes no touch itself (a label on a button) is reached
+    // through the control it belongs to.
+    if (SceneObject* receiver = Receiver(hit); receiver && receiver == Receiver(&object)) return "";
+    if (!hit) return "nothing can be touched at the centre of '" + object.Path() + "'";
+    return "'" + object.Path() + "' is covered by " + hit->Path();
+}
+
+std::string Driver::Touch(const std::string& path, bool down, bool up, float dt) {
     std::string error;
     SceneObject* o = Find(path, &error);
     if (!o) return error;
     if (auto why = CanTouch(*o); !why.empty()) return why;
-    if (down) _host.GetApp().PointerDownOn(*o);
-    if (up) _host.GetApp().PointerUpOn(*o);
-    _host.Step(kFrameTime);
+    const Vec2 centre = o->WorldRect().Center();
+    if (auto why = Covering(*o, centre); !why.empty()) return why;
+    if (down) _host.GetApp().PointerDown(centre);
+    if (up) _host.GetApp().PointerUp(centre);
+    _host.Step(dt);
     return "";
 }
 
-std::string Driver::Tap(const std::string& path) { return Touch(path, true, true); }
-std::string Driver::Press(const std::string& path) { return Touch(path, true, false); }
-std::string Driver::Release(const std::string& path) { return Touch(path, false, true); }
+std::string Driver::Tap(const std::string& path, float dt) { return Touch(path, true, true, dt); }
+std::string Driver::Press(const std::string& path, float dt) { return Touch(path, true, false, dt); }
+std::string Driver::Release(const std::string& path, float dt) { return Touch(path, false, true, dt); }
 
 void Driver::Frames(int count) {
     for (int i = 0; i < count; ++i) _host.Step(kFrameTime);

@@ -23,10 +23,12 @@ public:
     SceneObject& Get(const std::string& path);  // throws std::runtime_error
 
     // Each returns "" when done, else why the user could not do it. A tap is
-    // a press, a release and a click at the object's centre, in one frame.
-    std::string Tap(const std::string& path);
-    std::string Press(const std::string& path);
-    std::string Release(const std::string& path);
+    // a press, a release and a click at the object's centre, then one frame
+    // of `dt` seconds. The touch goes through the pointer's hit test, so an
+    // object under another one cannot be touched.
+    std::string Tap(const std::string& path, float dt = kFrameTime);
+    std::string Press(const std::string& path, float dt = kFrameTime);
+    std::string Release(const std::string& path, float dt = kFrameTime);
 
     void Frames(int count);
     void Wait(float seconds);  // whole frames of 1/60 s, rounded up
@@ -38,8 +40,10 @@ public:
 
 private:
     std::string CanTouch(SceneObject& object);
-    // A press and/or a release on the object, then one frame.
-    std::string Touch(const std::string& path, bool down, bool up);
+    // Why a finger at `point` would not reach the object; "" when it would.
+    std::string Covering(SceneObject& object, Vec2 point);
+    // A press and/or a release at the object's centre, then one frame.
+    std::string Touch(const std::string& path, bool down, bool up, float dt);
     ScriptHost& _host;
 };
 

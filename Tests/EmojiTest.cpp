@@ -52,10 +52,7 @@ protected:
     bool Sounds(int i) { return Output().IsPlaying() && Output().Clip() == View(i).AudioClip; }
 
     // A press and one frame of exactly `dt` seconds, so that times add up without rounding.
-    void PressFor(int item, float dt) {
-        Host().GetApp().PointerDownOn(Get(Item(item)));
-        Host().Step(dt);
-    }
+    void PressFor(int item, float dt) { ASSERT_EQ(D().Press(Item(item), dt), "") << Item(item); }
     void SetTimer(int option) {
         Tap("Emoji/TimerButton");
         ASSERT_TRUE(Shown("Emoji/TimerPanel"));

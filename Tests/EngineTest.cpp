@@ -125,9 +125,33 @@ TEST_F(EngineTest, ClicksReachBoundHandlersWithTheirArguments) {
     ASSERT_EQ(driver->Tap("Go"), "");
     EXPECT_EQ(P("Panel").clicks, 1);
     EXPECT_EQ(P("Panel").log.back(), "named go");
-    // Tapping a label inside the button reaches the button.
-    ASSERT_EQ(driver->Tap("Go/Label"), "");
-    EXPECT_EQ(P("Panel").clicks, 2);
+}
+
+// A touch lands where a finger at the object's centre would: on what is on
+// top there, and from it on the control that takes it.
+TEST_F(EngineTest, ATouchReachesWhatIsOnTopAtTheObjectsCentre) {
+    struct Case {
+        const char* path;
+        const char* why;  // "" when the touch is made
+        int clicks;
+    };
+    const Case cases[] = {
+        {"Go", "", 1},
+        {"Go/Label", "", 1},  // takes no touch itself, so its button does
+        {"Panel", "", 1},     // the button at its centre takes it
+        {"Inner", "'Root/Panel/Inner' is covered by Root/Panel/Go", 0},
+        {"Buried", "'Root/Panel/Buried' is covered by Root/Panel/Lid", 0},
+        {"Sound", "nothing can be touched at the centre of 'Root/Sound'", 0},
+    };
+    driver->Frames(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const int before = P("Panel").clicks;
+        EXPECT_EQ(driver->Tap(c.path), c.why);
+        EXPECT_EQ(P("Panel").clicks - before, c.clicks);
+    }
+    EXPECT_NE(driver->Press("Buried").find("covered by"), std::string::npos);
+    EXPECT_NE(driver->Release("Buried").find("covered by"), std::string::npos);
 }
 
 TEST_F(EngineTest, APressAloneIsNoClick) {
@@ -363,6 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"ambiguous_object", "expect shown Item\n", 1, "2 objects match 'Item'"},
         ScriptCase{"hidden_object", "tap Deep\n", 1, "is not shown"},
         ScriptCase{"not_interactable", "tap Locked\n", 1, "is not interactable"},
+        ScriptCase{"covered_object", "tap Go\ntap Buried\n", 2, "covered by Root/Panel/Lid"},
         ScriptCase{"expectation_shown", "expect shown Hidden\n", 1, "hidden"},
         ScriptCase{"expectation_text", "expect text Go/Label Bye\n", 1, "expected text \"Bye\""},
         ScriptCase{"expectation_link", "expect link https://\n", 1, "none was opened"},

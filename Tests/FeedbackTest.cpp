@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/Settings.h"
 #include "Engine/PreferenceStore.h"
 #include "Engine/System.h"
@@ -147,7 +148,10 @@ TEST_F(FeedbackTest, ThePendingCheckmarkClosesAPanelReopenedWithinItsSecond) {
 
 TEST_F(FeedbackTest, LeavingTheScreenDuringTheCheckmarkKeepsThePanelAsItWas) {
     RateLow(2);
-    Tap("Settings/BackButton");
+    // The open panel covers every control of the screen, so the screen is
+    // left the way its back button leaves it.
+    EXPECT_NE(D().Tap("Settings/BackButton").find("covered by"), std::string::npos);
+    GameManager::Instance->OnClickMenu();
     Wait(2.0f);
     Tap("Menu/SettingsButton");
     EXPECT_TRUE(Shown(kPanel));
@@ -155,7 +159,8 @@ TEST_F(FeedbackTest, LeavingTheScreenDuringTheCheckmarkKeepsThePanelAsItWas) {
     EXPECT_FALSE(Shown(kContinue));
     Wait(2.0f);
     EXPECT_TRUE(Shown(kPanel));
-    // Opening again resets it.
+    // Closing it and opening it again resets it.
+    Tap("FeedbackPanel/CloseButton");
     Open();
     EXPECT_TRUE(Shown(kContinue));
     EXPECT_FALSE(Shown(kCheckmark));

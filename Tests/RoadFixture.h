@@ -32,20 +32,9 @@ protected:
 
     // One frame of `dt` seconds in which the object gets a press, a release
     // (and so a click), only a press, or only a release.
-    void TapIn(const std::string& path, float dt) {
-        SceneObject& o = Get(path);
-        Host().GetApp().PointerDownOn(o);
-        Host().GetApp().PointerUpOn(o);
-        Host().Step(dt);
-    }
-    void PressIn(const std::string& path, float dt) {
-        Host().GetApp().PointerDownOn(Get(path));
-        Host().Step(dt);
-    }
-    void ReleaseIn(const std::string& path, float dt) {
-        Host().GetApp().PointerUpOn(Get(path));
-        Host().Step(dt);
-    }
+    void TapIn(const std::string& path, float dt) { ASSERT_EQ(D().Tap(path, dt), "") << path; }
+    void PressIn(const std::string& path, float dt) { ASSERT_EQ(D().Press(path, dt), "") << path; }
+    void ReleaseIn(const std::string& path, float dt) { ASSERT_EQ(D().Release(path, dt), "") << path; }
     void Step(float dt) { Host().Step(dt); }
 
     // From the menu: the entry, a tap on the microphone, `seconds`, another tap.
