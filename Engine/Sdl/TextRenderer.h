@@ -7,7 +7,8 @@
 // Han and kana, "Noto Color Emoji" for emoji (with their joiners and
 // modifiers). Characters of no script (spaces, digits, punctuation) go with
 // the run they sit in, so "…" in a Latin text is Noto Sans's, on the
-// baseline, and "。" after kana is the Japanese face's. SDL_ttf does no
+// baseline; marks only Japanese uses ("。", "、", "ー") and full-width forms
+// are always the Japanese face's. SDL_ttf does no
 // fallback: a character the chosen face lacks goes to another face that
 // has it. Runs of different faces on one line share one baseline. The
 // emoji face has one bitmap size (128 pixels) and colour only through the
@@ -18,9 +19,9 @@
 // request's language.
 //
 // A laid-out text (wrapped to a width, lines aligned, rich-text tags applied)
-// becomes one texture, cached by its text, size, style and width, so a frame
-// that shows the same text again rasterises nothing. Textures unused for a
-// few seconds are released. A text that cannot be rendered, in whole or in
+// becomes one texture, cached by its text, size, style, width and language,
+// so a frame that shows the same text again rasterises nothing. Textures
+// unused for a few seconds are released. A text that cannot be rendered, in whole or in
 // part, is logged once: "text failed to render: "<text>" (<why>)".
 
 #include <cstdint>
