@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libsqlite3-dev libpugixml-dev nlohmann-json3-dev
-  libfontconfig-dev fontconfig fonts-noto-cjk fonts-noto-color-emoji
+  libfontconfig-dev fontconfig libicu-dev fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )

@@ -8,6 +8,8 @@
 
 #include <SDL2/SDL_image.h>
 
+#include "Engine/Localization.h"
+#include "Engine/Runtime.h"
 #include "Engine/Sdl/Shapes.h"
 
 namespace zembrio {
@@ -25,6 +27,13 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_FRect& b) {
     const int x1 = std::min(a.x + a.w, static_cast<int>(std::ceil(b.x + b.w)));
     const int y1 = std::min(a.y + a.h, static_cast<int>(std::ceil(b.y + b.h)));
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// The selected language, whose rules wrap the lines.
+std::string Language() {
+    Runtime* runtime = Runtime::TryCurrent();
+    const Locale* locale = runtime ? runtime->GetLocalization().SelectedLocale() : nullptr;
+    return locale ? locale->code : "en";
 }
 
 // A box of the picture's proportions, centred in `box`.
@@ -242,21 +251,30 @@ const SceneRenderer::Texture* SceneRenderer::Png(const std::string& name) {
     return it->second.texture ? &it->second : nullptr;
 }
 
-void SceneRenderer::DrawLabel(const TextLabel& label, SDL_FRect box) {
-    if (label.text.empty() || label.color.a == 0) return;
+TextRequest SceneRenderer::LabelRequest(const TextLabel& label, float boxWidth, float scale) {
     TextRequest request;
     request.text = label.text;
     request.style = {label.bold, label.color, label.fontSize};
-    request.scale = _view.scale;
-    request.wrapWidth = std::max(1.0f, std::floor(box.w));
+    request.scale = scale;
+    request.wrapWidth = std::max(1.0f, std::floor(boxWidth));
     request.align = label.align;
-    const TextBlock& block = _text.Get(request);
-    if (!block.texture) return;
+    request.language = Language();
+    return request;
+}
+
+SDL_FRect SceneRenderer::LabelPlace(TextAlign align, SDL_FRect box, int width, int height) {
     float x = box.x;
-    if (label.align == TextAlign::Center) x += (box.w - static_cast<float>(block.width)) / 2;
-    else if (label.align == TextAlign::Right) x += box.w - static_cast<float>(block.width);
-    const float y = box.y + (box.h - static_cast<float>(block.height)) / 2;
-    const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(block.width), static_cast<float>(block.height)};
+    if (align == TextAlign::Center) x += (box.w - static_cast<float>(width)) / 2;
+    else if (align == TextAlign::Right) x += box.w - static_cast<float>(width);
+    const float y = box.y + (box.h - static_cast<float>(height)) / 2;
+    return {std::round(x), std::round(y), static_cast<float>(width), static_cast<float>(height)};
+}
+
+void SceneRenderer::DrawLabel(const TextLabel& label, SDL_FRect box) {
+    if (label.text.empty() || label.color.a == 0) return;
+    const TextBlock& block = _text.Get(LabelRequest(label, box.w, _view.scale));
+    if (!block.texture) return;
+    const SDL_FRect dst = LabelPlace(label.align, box, block.width, block.height);
     SDL_RenderCopyF(_renderer, block.texture, nullptr, &dst);
 }
 
@@ -270,6 +288,7 @@ void SceneRenderer::DrawInput(const TextInputField& field, SDL_FRect box, const 
     request.wrapWidth = field.multiLine ? std::floor(inner.w) : 0;
     request.align = TextAlign::Left;
     request.rich = false;
+    request.language = Language();
     const TextBlock& block = _text.Get(request);
     // One line sits in the middle; several start at the top.
     const float y = field.multiLine ? inner.y : inner.y + (inner.h - static_cast<float>(block.caretHeight)) / 2;

@@ -52,6 +52,12 @@ public:
     // Releases pictures not drawn for a while; once per frame.
     void EndFrame();
 
+    // How a label in a box `boxWidth` output pixels wide is laid out, in
+    // the selected language, and where its block of `width` x `height`
+    // lands in `box`: centred vertically, across by its alignment.
+    static TextRequest LabelRequest(const TextLabel& label, float boxWidth, float scale);
+    static SDL_FRect LabelPlace(TextAlign align, SDL_FRect box, int width, int height);
+
 private:
     struct Texture {
         SDL_Texture* texture = nullptr;

@@ -1,10 +1,10 @@
 // Text for the SDL renderer (see TextRenderer.h).
 //
 // Contents
-//   fonts        - fontconfig lookup, opening faces per pixel size, which
-//                  face draws a code point
-//   layout       - units (words, spaces, CJK characters, emoji), wrapping
-//                  into lines, line metrics
+//   fonts        - fontconfig lookup, opening faces per pixel size on first
+//                  use, whether a face has a code point
+//   layout       - paragraphs of styled code points, a face per script run,
+//                  wrapping at the line breaker's breaks, line metrics
 //   composition  - runs rendered whole and blended into one surface, then
 //                  one texture; emoji pictures; the cache
 
@@ -17,6 +17,8 @@
 #include <optional>
 
 #include <fontconfig/fontconfig.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
 namespace zembrio {
 
@@ -24,7 +26,7 @@ namespace {
 
 // The emoji face's one bitmap strike: 109 pixels to the em, 128 tall.
 constexpr int kEmojiStrike = 109;
-constexpr std::size_t kMaxOpenFonts = 24;
+constexpr std::size_t kMaxOpenFonts = 32;
 constexpr std::uint64_t kUnusedFrames = 600;  // about ten seconds
 
 struct FontChoice {
@@ -33,7 +35,10 @@ struct FontChoice {
     const char* fallback;
 };
 
+// In the order of TextRenderer::Face.
 constexpr FontChoice kChoices[] = {
+    {"Noto Sans:weight=regular", "Noto Sans", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"},
+    {"Noto Sans:weight=bold", "Noto Sans", "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"},
     {"Noto Sans CJK JP:weight=regular", "Noto Sans CJK JP", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"},
     {"Noto Sans CJK JP:weight=bold", "Noto Sans CJK JP", "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"},
     {"Noto Color Emoji", "Noto Color Emoji", "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"},
@@ -66,8 +71,6 @@ std::optional<std::pair<std::string, int>> Match(const FontChoice& choice) {
     return found;
 }
 
-bool IsPictograph(char32_t cp) { return cp >= 0x1F000 && cp <= 0x1FAFF; }
-
 // Code points that belong to the character before them.
 bool IsContinuation(char32_t cp) {
     return cp == 0xFE0F || cp == 0xFE0E || cp == 0x200D || cp == 0x20E3 || (cp >= 0x1F3FB && cp <= 0x1F3FF) ||
@@ -76,13 +79,44 @@ bool IsContinuation(char32_t cp) {
 
 bool IsRegionalIndicator(char32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; }
 
-// Characters after which a line may break although no space follows.
-bool IsCjk(char32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
-           (cp >= 0x20000 && cp <= 0x2FFFF);
-}
-
 bool IsSpace(char32_t cp) { return cp == ' ' || cp == 0x3000 || cp == 0xA0; }
+
+// Nothing to draw; kept only for the line breaker.
+bool IsInvisible(char32_t cp) { return cp == 0x200B || cp == 0xFEFF; }
+
+// Which family a code point asks for by its script; Neutral ones (no
+// script of their own) go with the run they sit in.
+enum class Script { Neutral, Alphabet, Japanese, Emoji };
+
+Script ScriptOf(char32_t cp, char32_t next) {
+    const auto c = static_cast<UChar32>(cp);
+    if (u_hasBinaryProperty(c, UCHAR_EMOJI_PRESENTATION) || IsRegionalIndicator(cp) ||
+        (next == 0xFE0F && u_hasBinaryProperty(c, UCHAR_EMOJI)))
+        return Script::Emoji;
+    // Full- and half-width forms are drawn by the Japanese face whatever
+    // their script.
+    if (cp >= 0xFF00 && cp <= 0xFFEF) return Script::Japanese;
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(c, &status);
+    if (U_FAILURE(status)) return Script::Neutral;
+    switch (script) {
+        case USCRIPT_HAN:
+        case USCRIPT_HIRAGANA:
+        case USCRIPT_KATAKANA:
+        case USCRIPT_KATAKANA_OR_HIRAGANA:
+        case USCRIPT_BOPOMOFO:
+        case USCRIPT_HANGUL: return Script::Japanese;
+        case USCRIPT_COMMON:
+        case USCRIPT_INHERITED:
+        case USCRIPT_UNKNOWN:
+            // Marks used only with Japanese ("。", "、", "ー", "「") are its own.
+            return uscript_hasScript(c, USCRIPT_HIRAGANA) || uscript_hasScript(c, USCRIPT_KATAKANA) ||
+                           uscript_hasScript(c, USCRIPT_HAN)
+                       ? Script::Japanese
+                       : Script::Neutral;
+        default: return Script::Alphabet;
+    }
+}
 
 // Draws `src` over `dst` at (x, y) with straight alpha, scaling the source's
 // alpha by `alpha`; both surfaces are ARGB8888.
@@ -131,22 +165,32 @@ std::string Hex(char32_t cp) {
 
 }  // namespace
 
-struct TextRenderer::Unit {
+// One paragraph (no newlines) of code points, each with its style and face.
+struct TextRenderer::Paragraph {
+    std::u32string text;
+    std::vector<std::uint16_t> style;  // index into `styles`
+    std::vector<Face> face;
+    std::vector<TextStyle> styles;
+    std::vector<int> pixelSizes;       // per style
+};
+
+struct TextRenderer::Piece {
     std::string text;
-    Face face = Regular;
+    Face face = Sans;
     TextStyle style;
     int pixelSize = 1;
     int width = 0;
-    bool space = false;
-    bool newline = false;
-    bool joinable = false;  // a word that the next word character extends
+    bool blank = true;  // spaces only
 };
 
 struct TextRenderer::Line {
-    std::vector<Unit> units;
-    int width = 0;  // without trailing spaces
-    int fullWidth = 0;
+    std::vector<Piece> pieces;
+    std::string text;
+    int width = 0;      // without trailing spaces
+    int fullWidth = 0;  // with them, where a caret goes
     int ascent = 0, descent = 0, height = 0;
+    TextStyle baseStyle;  // for an empty line's height
+    int basePixelSize = 1;
 };
 
 TextRenderer::~TextRenderer() { Close(); }
@@ -160,27 +204,9 @@ bool TextRenderer::Open(SDL_Renderer* renderer, std::string& error) {
         }
         _ttfStarted = true;
     }
-    for (int f = 0; f < FaceCount; ++f) {
-        const FontChoice& choice = kChoices[f];
-        if (auto m = Match(choice)) _files[f] = {m->first, m->second};
-        else _files[f] = {choice.fallback, 0};
-        _available[f] = std::filesystem::exists(_files[f].path);
-    }
-    if (_available[EmojiFace]) {
-        _emoji = TTF_OpenFont(_files[EmojiFace].path.c_str(), kEmojiStrike);
-        if (!_emoji) {
-            std::fprintf(stderr, "zembrio: emoji font %s: TTF_OpenFont failed: %s\n",
-                         _files[EmojiFace].path.c_str(), TTF_GetError());
-            _available[EmojiFace] = false;
-        }
-    } else {
-        std::fprintf(stderr, "zembrio: no emoji font (looked for \"Noto Color Emoji\" and %s)\n",
-                     kChoices[EmojiFace].fallback);
-    }
-    if (!_available[Regular] || !Font(Regular, 32)) {
-        _available[Regular] = false;
-        error = "no text font: \"Noto Sans CJK JP\" not found through fontconfig nor at " +
-                std::string(kChoices[Regular].fallback) + " (install fonts-noto-cjk)";
+    if (!Resolve(Sans) && !Resolve(Cjk)) {
+        error = std::string("no text font: \"Noto Sans\" nor \"Noto Sans CJK JP\" found through fontconfig nor at ") +
+                kChoices[Sans].fallback + " (install fonts-noto-core)";
         return false;
     }
     return true;
@@ -197,12 +223,38 @@ void TextRenderer::Close() {
     _fonts.clear();
     if (_emoji) TTF_CloseFont(_emoji);
     _emoji = nullptr;
+    for (bool& r : _resolved) r = false;
     if (_ttfStarted) TTF_Quit();
     _ttfStarted = false;
 }
 
+// Finds the face's file once; whether it is there.
+bool TextRenderer::Resolve(Face face) {
+    if (_resolved[face]) return _available[face];
+    _resolved[face] = true;
+    const FontChoice& choice = kChoices[face];
+    if (auto m = Match(choice)) _files[face] = {m->first, m->second};
+    else _files[face] = {choice.fallback, 0};
+    _available[face] = std::filesystem::exists(_files[face].path);
+    if (!_available[face] && face != SansBold && face != CjkBold)
+        std::fprintf(stderr, "zembrio: no font \"%s\" (looked through fontconfig and at %s)\n", choice.family,
+                     choice.fallback);
+    return _available[face];
+}
+
 TTF_Font* TextRenderer::Font(Face face, int pixelSize) {
-    if (face == EmojiFace) return _emoji;
+    if (!_ttfStarted) return nullptr;
+    if (face == EmojiFace) {
+        if (!_emoji && Resolve(EmojiFace)) {
+            _emoji = TTF_OpenFont(_files[EmojiFace].path.c_str(), kEmojiStrike);
+            if (!_emoji) {
+                std::fprintf(stderr, "zembrio: emoji font %s: TTF_OpenFont failed: %s\n",
+                             _files[EmojiFace].path.c_str(), TTF_GetError());
+                _available[EmojiFace] = false;
+            }
+        }
+        return _emoji;
+    }
     const auto key = std::make_pair(static_cast<int>(face), pixelSize);
     if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
     if (_fonts.size() >= kMaxOpenFonts) {
@@ -210,31 +262,25 @@ TTF_Font* TextRenderer::Font(Face face, int pixelSize) {
         _fonts.clear();
     }
     // Without the bold file, the regular face is emboldened.
-    const Face file = face == Bold && !_available[Bold] ? Regular : face;
-    if (!_available[file]) return nullptr;
+    const bool bold = face == SansBold || face == CjkBold;
+    const Face regular = face == SansBold ? Sans : face == CjkBold ? Cjk : face;
+    const Face file = bold && !Resolve(face) ? regular : face;
+    if (!Resolve(file)) return nullptr;
     TTF_Font* font = TTF_OpenFontIndex(_files[file].path.c_str(), pixelSize, _files[file].index);
     if (!font) {
         std::fprintf(stderr, "zembrio: font %s: TTF_OpenFontIndex failed: %s\n", _files[file].path.c_str(),
                      TTF_GetError());
+        _available[file] = false;
         return nullptr;
     }
-    if (face == Bold && file == Regular) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    if (bold && file == regular) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     _fonts[key] = font;
     return font;
 }
 
-TextRenderer::Face TextRenderer::FaceFor(char32_t cp, Face textFace, Face previous, bool emojiStyle, bool& missing) {
-    missing = false;
-    TTF_Font* text = Font(textFace, 32);
-    const bool inText = text && TTF_GlyphIsProvided32(text, cp);
-    const bool inEmoji = _emoji && TTF_GlyphIsProvided32(_emoji, cp);
-    if (IsContinuation(cp)) return previous;
-    // Pictographs, and symbols asked for in emoji style (U+FE0F after
-    // them), are drawn in colour; other symbols by the text face.
-    if (inEmoji && (IsPictograph(cp) || emojiStyle || !inText)) return EmojiFace;
-    if (inText) return textFace;
-    missing = true;
-    return textFace;
+bool TextRenderer::Has(Face face, int pixelSize, char32_t cp) {
+    TTF_Font* f = Font(face, pixelSize);
+    return f && TTF_GlyphIsProvided32(f, cp);
 }
 
 void TextRenderer::Fail(const std::string& text, const std::string& why) {
@@ -274,230 +320,293 @@ const TextBlock& TextRenderer::Get(const TextRequest& request) {
     key += request.text;
     const Color c = request.style.color;
     char tail[128];
-    std::snprintf(tail, sizeof tail, "\x1f%.3f|%.4f|%d|%02x%02x%02x%02x|%d|%d|%d", request.style.size, request.scale,
+    std::snprintf(tail, sizeof tail, "\x1f%.3f|%.4f|%d|%02x%02x%02x%02x|%d|%d|%d|", request.style.size, request.scale,
                   request.style.bold ? 1 : 0, c.r, c.g, c.b, c.a, static_cast<int>(request.wrapWidth),
                   static_cast<int>(request.align), request.rich ? 1 : 0);
     key += tail;
+    key += request.language;
     auto it = _blocks.find(key);
     if (it == _blocks.end()) it = _blocks.emplace(std::move(key), Cached{Build(request), 0}).first;
     it->second.lastUsed = _frame;
     return it->second.block;
 }
 
-// Units: words, spaces, single CJK characters and emoji (with what joins
-// them), newlines. `why` gets the first reason a part cannot be drawn.
-std::vector<TextRenderer::Unit> TextRenderer::SplitUnits(const TextRequest& request, std::string& why) {
+// Paragraphs split at newlines; tabs become spaces, other control
+// characters are dropped. An empty text is one empty paragraph.
+std::vector<TextRenderer::Paragraph> TextRenderer::Paragraphs(const TextRequest& request, std::string& why) {
     std::vector<StyledRun> runs;
     if (request.rich) runs = ParseRichText(request.text, request.style);
     else if (!request.text.empty()) runs.push_back({request.text, request.style});
 
-    std::vector<Unit> units;
+    std::vector<Paragraph> paragraphs(1);
+    auto styleIndex = [&](Paragraph& p, const TextStyle& style) {
+        for (std::size_t i = 0; i < p.styles.size(); ++i)
+            if (p.styles[i] == style) return static_cast<std::uint16_t>(i);
+        p.styles.push_back(style);
+        p.pixelSizes.push_back(PixelSize(style.size, request.scale));
+        return static_cast<std::uint16_t>(p.styles.size() - 1);
+    };
+    styleIndex(paragraphs.back(), request.style);
     for (const StyledRun& run : runs) {
-        const Face textFace = run.style.bold ? Bold : Regular;
-        const int px = PixelSize(run.style.size, request.scale);
-        bool joinNext = false;  // after a zero-width joiner or a first regional indicator
         std::size_t at = 0;
         while (at < run.text.size()) {
             char32_t cp = NextCodePoint(run.text, at);
-            if (cp == '\r') continue;
             if (cp == '\n') {
-                Unit u;
-                u.newline = true;
-                u.style = run.style;
-                u.pixelSize = px;
-                units.push_back(u);
-                joinNext = false;
+                paragraphs.emplace_back();
+                styleIndex(paragraphs.back(), run.style);  // an empty line is as tall as this style
                 continue;
             }
             if (cp == '\t') cp = ' ';
             if (cp < 0x20 || cp == 0x7F) continue;
-            bool missing = false;
-            const Face previous = units.empty() || units.back().newline ? textFace : units.back().face;
-            std::size_t next = at;
-            const bool emojiStyle = next < run.text.size() && NextCodePoint(run.text, next) == 0xFE0F;
-            const Face face = FaceFor(cp, textFace, previous, emojiStyle, missing);
-            if (missing) {
-                if (cp == 0x200B || cp == 0xFEFF) continue;  // zero-width; nothing to draw
-                if (why.empty()) why = "no font has " + Hex(cp);
-            }
-            std::string utf8;
-            AppendUtf8(utf8, cp);
-            const bool attach = !units.empty() && !units.back().newline && !units.back().space &&
-                                (IsContinuation(cp) || joinNext);
-            const bool word = !IsSpace(cp) && !IsCjk(cp) && face != EmojiFace;
-            if (attach || (word && !units.empty() && units.back().joinable && units.back().face == face &&
-                           units.back().style == run.style)) {
-                units.back().text += utf8;
-            } else {
-                Unit u;
-                u.text = utf8;
-                u.face = face;
-                u.style = run.style;
-                u.pixelSize = px;
-                u.space = IsSpace(cp);
-                u.joinable = word;
-                units.push_back(u);
-            }
-            joinNext = cp == 0x200D || (IsRegionalIndicator(cp) && !joinNext && !attach);
+            Paragraph& p = paragraphs.back();
+            const std::uint16_t style = styleIndex(p, run.style);
+            p.text += cp;
+            p.style.push_back(style);
         }
     }
-    for (Unit& u : units) Measure(u);
-    return units;
+    for (Paragraph& p : paragraphs) ChooseFaces(p, why);
+    return paragraphs;
 }
 
-void TextRenderer::Measure(Unit& u) {
-    if (u.newline) return;
-    int w = 0, h = 0;
-    if (u.face == EmojiFace) {
-        if (_emoji && TTF_SizeUTF8(_emoji, u.text.c_str(), &w, &h) == 0)
-            u.width = static_cast<int>(std::lround(w * static_cast<double>(u.pixelSize) / kEmojiStrike));
-    } else if (TTF_Font* f = Font(u.face, u.pixelSize); f && TTF_SizeUTF8(f, u.text.c_str(), &w, &h) == 0) {
-        u.width = w;
+// A face per code point: by script, neutral characters with the run before
+// them (else after them), continuations with their character; then a face
+// that has the glyph when the chosen one lacks it.
+void TextRenderer::ChooseFaces(Paragraph& p, std::string& why) {
+    const std::size_t n = p.text.size();
+    std::vector<Script> scripts(n, Script::Neutral);
+    for (std::size_t i = 0; i < n; ++i) {
+        const char32_t cp = p.text[i];
+        const bool afterJoiner = i > 0 && p.text[i - 1] == 0x200D && scripts[i - 1] == Script::Emoji;
+        if (i > 0 && IsContinuation(cp)) scripts[i] = scripts[i - 1];
+        else if (afterJoiner) scripts[i] = Script::Emoji;
+        else scripts[i] = ScriptOf(cp, i + 1 < n ? p.text[i + 1] : 0);
     }
-}
-
-// Lines, greedy: a unit that does not fit starts the next line; spaces at a
-// wrapped line's start are dropped, and a word wider than the whole line is
-// broken between its characters. `limit` 0 breaks at newlines only.
-std::vector<TextRenderer::Line> TextRenderer::WrapLines(std::vector<Unit> units, int limit) {
-    if (limit > 0) {
-        std::vector<Unit> split;
-        for (Unit& u : units) {
-            if (!u.joinable || u.width <= limit) {
-                split.push_back(std::move(u));
-                continue;
-            }
-            std::size_t at = 0;
-            while (at < u.text.size()) {
-                Unit piece = u;
-                piece.text.clear();
-                AppendUtf8(piece.text, NextCodePoint(u.text, at));
-                piece.joinable = false;
-                Measure(piece);
-                split.push_back(std::move(piece));
-            }
+    auto strong = [](Script s) { return s == Script::Alphabet || s == Script::Japanese; };
+    Script run = Script::Alphabet;
+    for (std::size_t i = 0; i < n; ++i)
+        if (strong(scripts[i])) {
+            run = scripts[i];
+            break;
         }
-        units = std::move(split);
+    p.face.assign(n, Sans);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (strong(scripts[i])) run = scripts[i];
+        const bool bold = p.styles[p.style[i]].bold;
+        const Script s = scripts[i] == Script::Neutral ? run : scripts[i];
+        p.face[i] = s == Script::Emoji ? EmojiFace : s == Script::Japanese ? (bold ? CjkBold : Cjk) : (bold ? SansBold : Sans);
     }
-    std::vector<Line> lines(1);
-    bool hasInk = false;  // whether the current line holds more than spaces
-    for (Unit& u : units) {
-        if (u.newline) {
-            lines.back().units.push_back(u);  // keeps its size for an empty line's height
-            lines.emplace_back();
-            hasInk = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char32_t cp = p.text[i];
+        if (IsInvisible(cp) || (i > 0 && IsContinuation(cp))) {
+            if (i > 0) p.face[i] = p.face[i - 1];
             continue;
         }
-        if (limit > 0 && hasInk && lines.back().fullWidth + u.width > limit) {
-            lines.emplace_back();
-            hasInk = false;
-            if (u.space) continue;
-        }
-        Line& line = lines.back();
-        line.units.push_back(u);
-        line.fullWidth += u.width;
-        hasInk = hasInk || !u.space;
+        const int px = p.pixelSizes[p.style[i]];
+        const Face chosen = p.face[i];
+        if (Has(chosen, px, cp)) continue;
+        const bool bold = chosen == SansBold || chosen == CjkBold;
+        const Face others[] = {chosen == Sans || chosen == SansBold ? (bold ? CjkBold : Cjk) : (bold ? SansBold : Sans),
+                               EmojiFace, bold ? SansBold : Sans};
+        bool found = false;
+        for (Face other : others)
+            if (other != chosen && Has(other, px, cp)) {
+                p.face[i] = other;
+                found = true;
+                break;
+            }
+        if (!found && why.empty()) why = "no font has " + Hex(cp);
     }
+}
+
+// The drawn width of code points [from, to), run by run.
+int TextRenderer::Width(const Paragraph& p, std::size_t from, std::size_t to) {
+    int total = 0;
+    std::size_t i = from;
+    while (i < to) {
+        std::size_t j = i;
+        std::string text;
+        while (j < to && p.face[j] == p.face[i] && p.style[j] == p.style[i]) {
+            if (!IsInvisible(p.text[j])) AppendUtf8(text, p.text[j]);
+            ++j;
+        }
+        const int px = p.pixelSizes[p.style[i]];
+        int w = 0, h = 0;
+        if (TTF_Font* f = Font(p.face[i], px); f && !text.empty() && TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0)
+            total += p.face[i] == EmojiFace ? static_cast<int>(std::lround(w * static_cast<double>(px) / kEmojiStrike)) : w;
+        i = j;
+    }
+    return total;
+}
+
+TextRenderer::Line TextRenderer::MakeLine(const Paragraph& p, std::size_t from, std::size_t to) {
+    Line line;
+    line.baseStyle = p.styles[from < p.style.size() ? p.style[from] : 0];
+    line.basePixelSize = p.pixelSizes[from < p.style.size() ? p.style[from] : 0];
+    std::size_t ink = to;  // the end without trailing spaces
+    while (ink > from && IsSpace(p.text[ink - 1])) --ink;
+    std::size_t i = from;
+    while (i < to) {
+        Piece piece;
+        piece.face = p.face[i];
+        piece.style = p.styles[p.style[i]];
+        piece.pixelSize = p.pixelSizes[p.style[i]];
+        std::size_t j = i;
+        while (j < to && p.face[j] == piece.face && p.style[j] == p.style[i]) {
+            AppendUtf8(line.text, p.text[j]);
+            if (!IsInvisible(p.text[j])) AppendUtf8(piece.text, p.text[j]);
+            piece.blank = piece.blank && IsSpace(p.text[j]);
+            ++j;
+        }
+        piece.width = Width(p, i, j);
+        line.fullWidth += piece.width;
+        if (i < ink) line.width = line.fullWidth - (j > ink ? Width(p, ink, j) : 0);
+        line.pieces.push_back(std::move(piece));
+        i = j;
+    }
+    return line;
+}
+
+// Greedy: each line takes the most that fits, ending at a Word break;
+// a segment wider than a whole line is split at its Strict breaks, then
+// between characters; a line holds at least one character. Spaces at a
+// wrapped line's start are dropped. `limit` 0 does not wrap.
+void TextRenderer::Wrap(const Paragraph& p, int limit, const std::string& language, std::vector<Line>& lines) {
+    const std::size_t n = p.text.size();
+    if (limit <= 0 || n == 0) {
+        lines.push_back(MakeLine(p, 0, n));
+        return;
+    }
+    const std::vector<LineBreaker::Rank> ranks = _breaker.Ranks(p.text, language);
+    auto fits = [&](std::size_t from, std::size_t to) {
+        std::size_t ink = to;
+        while (ink > from && IsSpace(p.text[ink - 1])) --ink;
+        return Width(p, from, ink) <= limit;
+    };
+    // The furthest break after `from`, up to `until`, of rank `rank` or better, that fits.
+    auto furthest = [&](std::size_t from, std::size_t until, LineBreaker::Rank rank) {
+        std::size_t best = from;
+        for (std::size_t at = from + 1; at <= until; ++at) {
+            const bool breakable = at == n || (ranks[at] != LineBreaker::Never && ranks[at] <= rank);
+            if (!breakable) continue;
+            if (!fits(from, at)) break;
+            best = at;
+        }
+        return best;
+    };
+    std::size_t start = 0;
+    while (start < n) {
+        std::size_t end = furthest(start, n, LineBreaker::Word);
+        if (end == start) {
+            std::size_t segment = start + 1;  // the first Word segment, too wide alone
+            while (segment < n && (ranks[segment] == LineBreaker::Never || ranks[segment] > LineBreaker::Word)) ++segment;
+            end = furthest(start, segment, LineBreaker::Strict);
+            if (end == start) end = furthest(start, segment, LineBreaker::Character);
+            if (end == start) {
+                end = start + 1;
+                while (end < n && ranks[end] == LineBreaker::Never) ++end;
+            }
+        }
+        lines.push_back(MakeLine(p, start, end));
+        start = end;
+        while (start < n && IsSpace(p.text[start])) ++start;
+    }
+}
+
+// Each line is as tall as its tallest face and all share one baseline; an
+// emoji stands on the alphabet face's metrics. An empty line is as tall as
+// the style it starts with.
+void TextRenderer::LineMetrics(Line& line, const TextRequest& request) {
+    bool any = false;
+    for (const Piece& piece : line.pieces) {
+        const Face face = piece.face == EmojiFace ? (piece.style.bold ? SansBold : Sans) : piece.face;
+        TTF_Font* f = Font(face, piece.pixelSize);
+        if (!f) continue;
+        line.ascent = std::max(line.ascent, TTF_FontAscent(f));
+        line.descent = std::min(line.descent, TTF_FontDescent(f));
+        line.height = std::max(line.height, TTF_FontLineSkip(f));
+        any = true;
+    }
+    if (!any) {
+        const bool bold = line.pieces.empty() ? line.baseStyle.bold : request.style.bold;
+        if (TTF_Font* f = Font(bold ? SansBold : Sans, line.basePixelSize)) {
+            line.ascent = TTF_FontAscent(f);
+            line.descent = TTF_FontDescent(f);
+            line.height = TTF_FontLineSkip(f);
+        }
+    }
+    line.height = std::max(line.height, line.ascent - line.descent);
+}
+
+std::vector<TextRenderer::Line> TextRenderer::LayOut(const TextRequest& request, std::string& why) {
+    std::vector<Line> lines;
+    const int limit = request.wrapWidth > 0 ? static_cast<int>(request.wrapWidth) : 0;
+    for (const Paragraph& p : Paragraphs(request, why)) Wrap(p, limit, request.language, lines);
+    for (Line& line : lines) LineMetrics(line, request);
     return lines;
 }
 
-// Each line is as tall as its tallest font; an empty one as the base font.
-void TextRenderer::LineMetrics(std::vector<Line>& lines, const TextRequest& request) {
-    for (Line& line : lines) {
-        bool any = false;
-        for (const Unit& u : line.units) {
-            TTF_Font* f = Font(u.face == EmojiFace ? Regular : u.face, u.pixelSize);
-            if (!f) continue;
-            line.ascent = std::max(line.ascent, TTF_FontAscent(f));
-            line.descent = std::min(line.descent, TTF_FontDescent(f));
-            line.height = std::max(line.height, TTF_FontLineSkip(f));
-            any = true;
-        }
-        if (!any) {
-            if (TTF_Font* f = Font(request.style.bold ? Bold : Regular, PixelSize(request.style.size, request.scale))) {
-                line.ascent = TTF_FontAscent(f);
-                line.descent = TTF_FontDescent(f);
-                line.height = TTF_FontLineSkip(f);
-            }
-        }
-        line.height = std::max(line.height, line.ascent - line.descent);
+TextLayout TextRenderer::Layout(const TextRequest& request) {
+    TextLayout layout;
+    std::string why;
+    for (const Line& line : LayOut(request, why)) {
+        layout.lines.push_back({line.text, line.width, line.height});
+        layout.width = std::max(layout.width, line.width);
+        layout.height += line.height;
     }
+    return layout;
 }
 
 TextBlock TextRenderer::Build(const TextRequest& request) {
     ++_built;
     TextBlock block;
-    if (!_available[Regular]) {
+    if (!_ttfStarted) {
         if (!request.text.empty()) Fail(request.text, "no text font could be opened");
         return block;
     }
     std::string why;
-    std::vector<Line> lines =
-        WrapLines(SplitUnits(request, why), request.wrapWidth > 0 ? static_cast<int>(request.wrapWidth) : 0);
-    LineMetrics(lines, request);
+    std::vector<Line> lines = LayOut(request, why);
 
-    // Runs: consecutive units of one font and style, rendered whole. Their
-    // rendered widths place them (kerning makes a run a little narrower or
-    // wider than the sum of its units).
-    struct Piece {
-        SDL_Surface* surface = nullptr;  // nullptr for blank runs
-        int x = 0, y = 0, width = 0;
+    // Each piece (one face and style) is rendered whole; its rendered width
+    // places the next.
+    struct Drawn {
+        SDL_Surface* surface = nullptr;  // nullptr for blank pieces
+        int x = 0, y = 0;
         std::uint8_t alpha = 255;
     };
-    std::vector<std::vector<Piece>> pieces(lines.size());
+    std::vector<std::vector<Drawn>> drawn(lines.size());
     bool failed = false;
     int top = 0;
     for (std::size_t l = 0; l < lines.size(); ++l) {
         Line& line = lines[l];
         const int baseline = top + line.ascent;
         int x = 0;
-        line.width = line.fullWidth = 0;
-        std::size_t i = 0;
-        while (i < line.units.size()) {
-            const Unit& first = line.units[i];
-            if (first.newline) {
-                ++i;
-                continue;
-            }
-            std::string text = first.text;
-            int runWidth = first.width;
-            bool blank = first.space;
-            std::size_t j = i + 1;
-            while (j < line.units.size() && !line.units[j].newline && line.units[j].face == first.face &&
-                   line.units[j].style == first.style) {
-                text += line.units[j].text;
-                runWidth += line.units[j].width;
-                blank = blank && line.units[j].space;
-                ++j;
-            }
-            Piece piece;
-            piece.x = x;
-            piece.width = runWidth;
-            piece.alpha = first.style.color.a;
-            if (!blank) {
+        for (const Piece& piece : line.pieces) {
+            Drawn d;
+            d.x = x;
+            d.alpha = piece.style.color.a;
+            int width = piece.width;
+            if (!piece.blank && !piece.text.empty()) {
                 std::string runWhy;
-                piece.surface = RenderRun(first.face, first.pixelSize, text, first.style.color, runWhy);
-                if (!piece.surface) {
+                d.surface = RenderRun(piece.face, piece.pixelSize, piece.text, piece.style.color, runWhy);
+                if (!d.surface) {
                     if (!failed) Fail(request.text, runWhy);
                     failed = true;
                 } else {
-                    piece.width = piece.surface->w;
-                    if (first.face == EmojiFace) {
+                    width = d.surface->w;
+                    if (piece.face == EmojiFace) {
                         // Centred on the text's ink between ascent and descent.
-                        TTF_Font* f = Font(Regular, first.pixelSize);
-                        const int asc = f ? TTF_FontAscent(f) : piece.surface->h;
+                        TTF_Font* f = Font(piece.style.bold ? SansBold : Sans, piece.pixelSize);
+                        const int asc = f ? TTF_FontAscent(f) : d.surface->h;
                         const int desc = f ? TTF_FontDescent(f) : 0;
-                        piece.y = baseline - (asc + desc) / 2 - piece.surface->h / 2;
+                        d.y = baseline - (asc + desc) / 2 - d.surface->h / 2;
                     } else {
-                        piece.y = baseline - TTF_FontAscent(Font(first.face, first.pixelSize));
+                        TTF_Font* f = Font(piece.face, piece.pixelSize);
+                        d.y = baseline - (f ? TTF_FontAscent(f) : 0);
                     }
                 }
             }
-            x += piece.width;
-            line.fullWidth = x;
-            if (!blank) line.width = x;
-            pieces[l].push_back(piece);
-            i = j;
+            drawn[l].push_back(d);
+            x += width;
         }
         top += line.height;
     }
@@ -525,9 +634,9 @@ TextBlock TextRenderer::Build(const TextRequest& request) {
     block.height = height;
     if (!why.empty()) Fail(request.text, why);
     auto freePieces = [&] {
-        for (auto& row : pieces)
-            for (auto& p : row)
-                if (p.surface) SDL_FreeSurface(p.surface);
+        for (auto& row : drawn)
+            for (auto& d : row)
+                if (d.surface) SDL_FreeSurface(d.surface);
     };
     if (width <= 0 || height <= 0) {
         freePieces();
@@ -542,8 +651,8 @@ TextBlock TextRenderer::Build(const TextRequest& request) {
     }
     SDL_FillRect(surface, nullptr, 0);
     for (std::size_t l = 0; l < lines.size(); ++l)
-        for (const Piece& p : pieces[l])
-            if (p.surface) BlendOver(surface, p.surface, startX(lines[l]) + p.x, p.y, p.alpha);
+        for (const Drawn& d : drawn[l])
+            if (d.surface) BlendOver(surface, d.surface, startX(lines[l]) + d.x, d.y, d.alpha);
     freePieces();
     block.texture = SDL_CreateTextureFromSurface(_renderer, surface);
     SDL_FreeSurface(surface);
@@ -562,7 +671,7 @@ SDL_Texture* TextRenderer::Emoji(const std::string& emoji, int* width, int* heig
         std::string why;
         std::size_t at = 0;
         const char32_t first = emoji.empty() ? 0 : NextCodePoint(emoji, at);
-        if (!_emoji) why = "no emoji font";
+        if (!Font(EmojiFace, kEmojiStrike)) why = "no emoji font";
         else if (!first || !TTF_GlyphIsProvided32(_emoji, first)) why = "the emoji font has no " + Hex(first);
         SDL_Surface* s = why.empty() ? RenderRun(EmojiFace, kEmojiStrike, emoji, Color{}, why) : nullptr;
         if (s) {

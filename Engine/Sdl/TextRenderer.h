@@ -1,18 +1,27 @@
 #pragma once
 // Text and emoji pictures for the SDL renderer.
 //
-// Fonts come from fontconfig ("Noto Sans CJK JP" regular and bold, "Noto
-// Color Emoji"), falling back to the Debian paths of the Noto packages. The
-// text face covers Latin, Cyrillic and Japanese; SDL_ttf does no fallback,
-// so a text is split into runs per font and emoji code points (with their
-// joiners and modifiers) go to the emoji face. That face has one bitmap
-// size (128 pixels) and colour only through the Blended renderers; its runs
-// are scaled to the text's size.
+// Each script run has its own face, found through fontconfig (falling back
+// to the Debian paths of the Noto packages): "Noto Sans" for Latin,
+// Cyrillic and other alphabets, "Noto Sans CJK JP" (face 0, Japanese) for
+// Han and kana, "Noto Color Emoji" for emoji (with their joiners and
+// modifiers). Characters of no script (spaces, digits, punctuation) go with
+// the run they sit in, so "…" in a Latin text is Noto Sans's, on the
+// baseline; marks only Japanese uses ("。", "、", "ー") and full-width forms
+// are always the Japanese face's. SDL_ttf does no
+// fallback: a character the chosen face lacks goes to another face that
+// has it. Runs of different faces on one line share one baseline. The
+// emoji face has one bitmap size (128 pixels) and colour only through the
+// Blended renderers; its runs are scaled to the text's size.
+//
+// Faces are found and opened on first use (each size too), so a frame pays
+// only for the faces it draws. Lines wrap where LineBreaker allows, for the
+// request's language.
 //
 // A laid-out text (wrapped to a width, lines aligned, rich-text tags applied)
-// becomes one texture, cached by its text, size, style and width, so a frame
-// that shows the same text again rasterises nothing. Textures unused for a
-// few seconds are released. A text that cannot be rendered, in whole or in
+// becomes one texture, cached by its text, size, style, width and language,
+// so a frame that shows the same text again rasterises nothing. Textures
+// unused for a few seconds are released. A text that cannot be rendered, in whole or in
 // part, is logged once: "text failed to render: "<text>" (<why>)".
 
 #include <cstdint>
@@ -27,6 +36,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include "Engine/Math.h"
+#include "Engine/Sdl/LineBreaker.h"
 #include "Engine/Sdl/RichText.h"
 #include "Engine/Widgets.h"
 
@@ -39,6 +49,18 @@ struct TextRequest {
     float wrapWidth = 0;    // output pixels; 0 does not wrap
     TextAlign align = TextAlign::Center;
     bool rich = true;       // whether tags are read
+    std::string language = "en";  // locale code: how lines wrap
+};
+
+// Where the lines of a text land, in output pixels, before rasterising.
+struct TextLayout {
+    struct Line {
+        std::string text;  // without the spaces a wrap dropped
+        int width = 0;     // without trailing spaces
+        int height = 0;
+    };
+    std::vector<Line> lines;
+    int width = 0, height = 0;
 };
 
 struct TextBlock {
@@ -55,13 +77,16 @@ public:
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
-    // Finds and opens the fonts; false with `error` when no text face opens
-    // (emoji then draw as nothing and every text logs its failure).
+    // Starts SDL_ttf; false with `error` when it fails (every text then
+    // logs its failure). Faces open later, on first use. `renderer` may be
+    // null for layout only.
     bool Open(SDL_Renderer* renderer, std::string& error);
     void Close();
 
     // The cached block for `request`, laid out and rasterised on first use.
     const TextBlock& Get(const TextRequest& request);
+    // The lines `request` wraps into, as Get would draw them.
+    TextLayout Layout(const TextRequest& request);
     // An emoji glyph as a picture, cropped to its visible pixels; nullptr
     // (logged once) when the emoji face does not have it.
     SDL_Texture* Emoji(const std::string& emoji, int* width = nullptr, int* height = nullptr);
@@ -73,8 +98,9 @@ public:
     std::size_t BuiltCount() const { return _built; }
 
 private:
-    enum Face { Regular, Bold, EmojiFace, FaceCount };
-    struct Unit;
+    enum Face { Sans, SansBold, Cjk, CjkBold, EmojiFace, FaceCount };
+    struct Paragraph;
+    struct Piece;
     struct Line;
     struct Cached {
         TextBlock block;
@@ -85,13 +111,17 @@ private:
         int width = 0, height = 0;
     };
 
+    bool Resolve(Face face);
     TTF_Font* Font(Face face, int pixelSize);
-    Face FaceFor(char32_t cp, Face textFace, Face previous, bool emojiStyle, bool& missing);
+    bool Has(Face face, int pixelSize, char32_t cp);
+    std::vector<Paragraph> Paragraphs(const TextRequest& request, std::string& why);
+    void ChooseFaces(Paragraph& paragraph, std::string& why);
+    int Width(const Paragraph& paragraph, std::size_t from, std::size_t to);
+    std::vector<Line> LayOut(const TextRequest& request, std::string& why);
+    void Wrap(const Paragraph& paragraph, int limit, const std::string& language, std::vector<Line>& lines);
+    Line MakeLine(const Paragraph& paragraph, std::size_t from, std::size_t to);
+    void LineMetrics(Line& line, const TextRequest& request);
     TextBlock Build(const TextRequest& request);
-    std::vector<Unit> SplitUnits(const TextRequest& request, std::string& why);
-    void Measure(Unit& unit);
-    std::vector<Line> WrapLines(std::vector<Unit> units, int limit);
-    void LineMetrics(std::vector<Line>& lines, const TextRequest& request);
     SDL_Surface* RenderRun(Face face, int pixelSize, const std::string& text, Color color, std::string& why);
     void Fail(const std::string& text, const std::string& why);
 
@@ -101,6 +131,7 @@ private:
         int index = 0;
     };
     FontFile _files[FaceCount];
+    bool _resolved[FaceCount] = {};
     bool _available[FaceCount] = {};
     std::map<std::pair<int, int>, TTF_Font*> _fonts;  // (face, pixel size)
     TTF_Font* _emoji = nullptr;  // at its one bitmap size
@@ -109,6 +140,7 @@ private:
     std::unordered_map<std::string, Cached> _blocks;
     std::unordered_map<std::string, Picture> _pictures;
     std::set<std::string> _failed;
+    LineBreaker _breaker;
     std::uint64_t _frame = 0;
     std::size_t _built = 0;
 };

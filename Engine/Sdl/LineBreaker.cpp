@@ -1,0 +1,71 @@
+#include "Engine/Sdl/LineBreaker.h"
+
+#include <cstdio>
+
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+
+namespace zembrio {
+
+LineBreaker::LineBreaker() = default;
+LineBreaker::~LineBreaker() = default;
+
+icu::BreakIterator* LineBreaker::Iterator(const std::string& locale, bool lines) {
+    const std::string key = (lines ? "line:" : "char:") + locale;
+    auto it = _iterators.find(key);
+    if (it != _iterators.end()) return it->second.get();
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale where(locale.c_str());
+    std::unique_ptr<icu::BreakIterator> iterator(lines ? icu::BreakIterator::createLineInstance(where, status)
+                                                       : icu::BreakIterator::createCharacterInstance(where, status));
+    if (U_FAILURE(status)) {
+        if (!_logged)
+            std::fprintf(stderr, "zembrio: BreakIterator for \"%s\" failed: %s; lines wrap by fewer rules\n",
+                         locale.c_str(), u_errorName(status));
+        _logged = true;
+        iterator.reset();
+    }
+    return _iterators.emplace(key, std::move(iterator)).first->second.get();
+}
+
+// Marks the iterator's boundaries in `text` with `rank` where a better one
+// is not already there.
+void LineBreaker::Apply(icu::BreakIterator* iterator, const std::u32string& text, Rank rank,
+                        std::vector<Rank>& ranks) {
+    if (!iterator) return;
+    icu::UnicodeString units;
+    // Code point index for each UTF-16 offset that starts one.
+    std::vector<std::int32_t> index;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::int32_t before = units.length();
+        units.append(static_cast<UChar32>(text[i]));
+        index.resize(static_cast<std::size_t>(units.length()) + 1, -1);
+        index[static_cast<std::size_t>(before)] = static_cast<std::int32_t>(i);
+    }
+    index.resize(static_cast<std::size_t>(units.length()) + 1, -1);
+    iterator->setText(units);
+    for (std::int32_t at = iterator->next(); at != icu::BreakIterator::DONE && at < units.length();
+         at = iterator->next()) {
+        const std::int32_t cp = index[static_cast<std::size_t>(at)];
+        if (cp <= 0) continue;
+        Rank& r = ranks[static_cast<std::size_t>(cp)];
+        if (r == Never || r > rank) r = rank;
+    }
+}
+
+std::vector<LineBreaker::Rank> LineBreaker::Ranks(const std::u32string& text, const std::string& language) {
+    std::vector<Rank> ranks(text.size(), Never);
+    if (text.size() < 2) return ranks;
+    if (language == "ja") {
+        // Phrases keep words whole; the strict rules keep small kana and
+        // closing marks off a line's start even inside an overlong phrase.
+        Apply(Iterator("ja@lb=strict;lw=phrase", true), text, Word, ranks);
+        Apply(Iterator("ja@lb=strict", true), text, Strict, ranks);
+    } else {
+        Apply(Iterator(language, true), text, Word, ranks);
+    }
+    Apply(Iterator(language, false), text, Character, ranks);
+    return ranks;
+}
+
+}  // namespace zembrio
