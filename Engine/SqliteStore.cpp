@@ -171,8 +171,7 @@ private:
         // Once a write of a batch has failed the batch can only be rolled back;
         // running more writes could land them on their own if SQLite has
         // already ended the transaction.
-        if (!WritesAllowed() ||
-            (_inBatch && (_batchFailed || sqlite3_get_autocommit(_db) != 0))) {
+        if (!WritesAllowed() || (_inBatch && (_batchFailed || sqlite3_get_autocommit(_db) != 0))) {
             _batchFailed = true;
             return false;
         }
@@ -240,8 +239,9 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// What keeps the file from being the store, "" when it is one or holds
-// nothing yet; `empty` tells which. Reads only the schema.
+// Reads the schema alone: `empty` when the file holds nothing yet, else
+// `problem` says what keeps it from being the store ("" when it is one).
+// False when SQLite cannot read it.
 bool CheckShape(sqlite3* db, bool& empty, std::string& problem) {
     int objects = 0;
     std::string kind;
@@ -259,7 +259,8 @@ bool CheckShape(sqlite3* db, bool& empty, std::string& problem) {
         return true;
     }
     if (kind != "table") {
-        problem = "its \"preferences\" is a " + kind + ", not the table (key TEXT PRIMARY KEY, value)";
+        problem = "its \"preferences\" is " + std::string(kind == "index" ? "an " : "a ") + kind +
+                  ", not the table (key TEXT PRIMARY KEY, value)";
         return true;
     }
     std::string columns;
@@ -320,16 +321,7 @@ std::unique_ptr<PreferenceStore> SqliteStore::Open(const std::string& path, std:
     if (sqlite3_db_readonly(db, "main") == 1) {
         if (empty) return fail("the file is read-only, so no store can be made in it");
     } else {
-        {
-            sqlite3_stmt* wal = nullptr;
-            if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &wal, nullptr) != SQLITE_OK) {
-                sqlite3_finalize(wal);
-                return fail(sqlite3_errmsg(db));
-            }
-            const int step = sqlite3_step(wal);
-            sqlite3_finalize(wal);
-            if (step != SQLITE_ROW) return fail(sqlite3_errmsg(db));
-        }
+        if (!Query(db, "PRAGMA journal_mode=WAL", [](sqlite3_stmt*) {})) return fail(sqlite3_errmsg(db));
         for (const char* sql :
              {"PRAGMA synchronous=FULL",
               "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY, value)"}) {
