@@ -2,8 +2,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "Engine/PreferenceStore.h"
 
@@ -284,6 +286,19 @@ bool CheckShape(sqlite3* db, bool& empty, std::string& problem) {
     return true;
 }
 
+// The switch takes the file for itself for a moment, and SQLite gives up at
+// once, without the busy timeout, when a second copy of the app opening the
+// same new file holds it; so the switch is tried again until the timeout.
+bool SwitchToWal(sqlite3* db) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    while (!Query(db, "PRAGMA journal_mode=WAL", [](sqlite3_stmt*) {})) {
+        const int rc = sqlite3_errcode(db);
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 std::unique_ptr<PreferenceStore> SqliteStore::Open(const std::string& path, std::string& error) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(path));
     auto fail = [&](const std::string& message) -> std::unique_ptr<PreferenceStore> {
@@ -321,7 +336,7 @@ std::unique_ptr<PreferenceStore> SqliteStore::Open(const std::string& path, std:
     if (sqlite3_db_readonly(db, "main") == 1) {
         if (empty) return fail("the file is read-only, so no store can be made in it");
     } else {
-        if (!Query(db, "PRAGMA journal_mode=WAL", [](sqlite3_stmt*) {})) return fail(sqlite3_errmsg(db));
+        if (!SwitchToWal(db)) return fail(sqlite3_errmsg(db));
         for (const char* sql :
              {"PRAGMA synchronous=FULL",
               "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY, value)"}) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
@@ -36,7 +37,10 @@ int Marker(int copy, int k) { return copy * 100 + k + 1; }
 [[noreturn]] void SaveAsCopy(const std::string& path, int copy, int go, int report) {
     std::string error;
     auto store = OpenSqliteStore(path, error);
-    if (!store) _exit(2);
+    if (!store) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        _exit(2);
+    }
     StoreRuntime runtime(*store);
     char byte;
     if (read(go, &byte, 1) != 0) _exit(4);
