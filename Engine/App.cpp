@@ -1,8 +1,10 @@
 #include "Engine/App.h"
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "Engine/Audio.h"
+#include "Engine/PreferenceStore.h"
 #include "Engine/Registry.h"
 #include "Engine/SceneLoader.h"
 #include "Engine/System.h"
@@ -28,6 +30,7 @@ App::App(Backend& backend, PreferenceStore& prefs, Mixer& mixer, const AppConfig
     if (std::filesystem::exists(tables) && !_localization.LoadFolder(tables, error)) throw SceneError(error);
     _runtime = std::make_unique<Runtime>(backend, prefs, _localization, mixer, _config.seed);
     _localization.SelectInitial(&prefs, backend.System().SystemLanguage());
+    CheckStore();
     _scene = std::make_unique<Scene>();
     SceneLoader::Load(*_scene, _config.scenePath, _config.assetDir);
 }
@@ -47,6 +50,21 @@ void App::Frame(float deltaTime) {
         Deliver(input);
     }
     _scene->RunFrame();
+    CheckStore();
+    _started = true;
+}
+
+void App::CheckStore() {
+    if (_storeErrorLogged) return;
+    const std::string error = _runtime->Prefs().ReadError();
+    if (error.empty()) return;
+    // What the start read decides what the user sees first (the onboarding,
+    // the language); read as "nothing stored" it would look like all data
+    // were gone. Later the asking screen shows what it shows for nothing
+    // stored, and the store writes nothing more.
+    if (!_started) throw std::runtime_error(error);
+    DebugLog(error + "; nothing more is written to it in this run");
+    _storeErrorLogged = true;
 }
 
 void App::PointerDown(Vec2 point) { _queue.push_back(Make(Input::Down, point)); }

@@ -7,7 +7,10 @@
 //      headless backend moves its clock, microphone and voices here);
 //   2. queued input: pointer press, release and click, drags, the wheel,
 //      focus changes, typed text;
-//   3. Start steps, Update steps, routines, layout (Scene::RunFrame).
+//   3. Start steps, Update steps, routines, layout (Scene::RunFrame);
+//   4. the store's read error, if one came up: during the start (the
+//      constructor and the first frame) it stops the app with a
+//      std::runtime_error; later it is logged once.
 
 #include <cstdint>
 #include <deque>
@@ -32,7 +35,8 @@ struct AppConfig {
 class App {
 public:
     // Loads the string tables and the scene; throws SceneError with one
-    // clear message when either is broken.
+    // clear message when either is broken, std::runtime_error when the store
+    // cannot be read.
     App(Backend& backend, PreferenceStore& prefs, Mixer& mixer, const AppConfig& config);
     ~App();
     App(const App&) = delete;
@@ -63,6 +67,7 @@ public:
 
 private:
     void Deliver(const Input& input);
+    void CheckStore();
 
     AppConfig _config;
     Backend& _backend;
@@ -71,6 +76,8 @@ private:
     std::unique_ptr<Runtime> _runtime;
     std::unique_ptr<Scene> _scene;
     std::deque<Input> _queue;
+    bool _started = false;  // the first frame has run
+    bool _storeErrorLogged = false;
 
     SceneObject* _pressed = nullptr;  // got the press
     SceneObject* _clickable = nullptr;  // would get the click

@@ -69,6 +69,7 @@ public:
     }
 
     std::string LastError() const override { return {}; }
+    std::string ReadError() const override { return {}; }
 
 private:
     using Value = std::variant<std::int64_t, std::string>;

@@ -6,7 +6,14 @@
 // the call returns. Writes report failure (read-only file, full disk) by
 // returning false; the value is then unchanged.
 //
-// A batch groups writes into one transaction: all land or none does.
+// A batch groups writes into one transaction: all land or none does. On the
+// SQLite store a batch holds the file's write lock from its start, so what
+// it reads is not changed by another process before it commits.
+//
+// A read that fails for any other reason than a missing key (a damaged
+// file, say) also gives 0 or "", and its error is kept in ReadError. From
+// then on the store refuses every write, so that nothing is written over a
+// file it cannot read.
 
 #include <cstdint>
 #include <memory>
@@ -34,14 +41,20 @@ public:
 
     // The last error message of the store ("" when none), for the log.
     virtual std::string LastError() const = 0;
+    // The first failed read's message, naming the file; "" while every read
+    // has worked.
+    virtual std::string ReadError() const = 0;
 };
 
 // In memory; used by tests and when no file is wanted.
 std::unique_ptr<PreferenceStore> MakeMemoryStore();
 
 // A SQLite file with the table preferences(key TEXT PRIMARY KEY, value).
-// Gives nullptr and fills `error` with one clear message when the file
-// cannot be opened or is not a readable store; such a file is left as it is.
+// A new or empty file becomes such a store. Gives nullptr and fills `error`
+// with one clear message naming the file when it cannot be opened, is not a
+// database, is another program's database (tables but no `preferences`, or
+// a `preferences` of another shape) or lies in a folder that cannot be
+// written; such a file is left byte for byte as it was.
 std::unique_ptr<PreferenceStore> OpenSqliteStore(const std::string& path, std::string& error);
 
 }  // namespace zembrio

@@ -36,7 +36,7 @@ struct HostOptions {
 
 class HeadlessHost : public ScriptHost {
 public:
-    // Throws std::runtime_error when the store cannot be opened, SceneError
+    // Throws std::runtime_error when the store cannot be opened or read, SceneError
     // when the scene is broken.
     explicit HeadlessHost(HostOptions options = {});
     ~HeadlessHost() override;

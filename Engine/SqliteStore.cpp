@@ -1,4 +1,11 @@
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "Engine/PreferenceStore.h"
 
@@ -6,10 +13,26 @@ namespace zembrio {
 
 namespace {
 
+// How long a write waits for another process (a second copy of the app on
+// the same file) to finish its transaction before it gives up.
+constexpr int kBusyTimeoutMs = 5000;
+
+// The message of a folder the store cannot create its journal in, or ""
+// when it can (or does not exist, which the open itself reports).
+std::string UnwritableFolder(const std::string& path) {
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (access(folder.c_str(), W_OK | X_OK) == 0) return "";
+    if (errno != EACCES && errno != EROFS && errno != EPERM) return "";
+    return "the folder \"" + folder.string() +
+           "\" cannot be written, and the store keeps its journal there beside the file";
+}
+
 // One SQLite file holding preferences(key TEXT PRIMARY KEY, value): integers
 // as INTEGER, strings as TEXT. The statements are prepared once and every one
 // binds its values. The journal is WAL with synchronous=FULL, so a write that
-// returns true has reached the disk.
+// returns true has reached the disk. After a failed read every write is
+// refused, and closing skips the checkpoint, so a damaged file stays as it is.
 class SqliteStore final : public PreferenceStore {
 public:
     static std::unique_ptr<PreferenceStore> Open(const std::string& path, std::string& error);
@@ -57,6 +80,7 @@ public:
     }
 
     bool BeginBatch() override {
+        if (!WritesAllowed()) return false;
         if (_inBatch) {
             _lastError = "a batch is already open";
             return false;
@@ -91,11 +115,23 @@ public:
     }
 
     std::string LastError() const override { return _lastError; }
+    std::string ReadError() const override { return _readError; }
 
 private:
-    SqliteStore() = default;
+    explicit SqliteStore(std::string path) : _path(std::move(path)) {}
 
     void Fail() { _lastError = sqlite3_errmsg(_db); }
+
+    void FailRead() {
+        Fail();
+        if (_readError.empty()) _readError = "cannot read preference store \"" + _path + "\": " + _lastError;
+    }
+
+    bool WritesAllowed() {
+        if (_readError.empty()) return true;
+        _lastError = _readError;
+        return false;
+    }
 
     // Steps a statement that gives no rows.
     bool Run(sqlite3_stmt* s) {
@@ -118,7 +154,7 @@ private:
         sqlite3_stmt* s = _select;
         if (sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) !=
             SQLITE_OK) {
-            Fail();
+            FailRead();
             sqlite3_clear_bindings(s);
             return;
         }
@@ -126,7 +162,7 @@ private:
         if (rc == SQLITE_ROW) {
             onRow(s);
         } else if (rc != SQLITE_DONE) {
-            Fail();
+            FailRead();
         }
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
@@ -137,7 +173,7 @@ private:
         // Once a write of a batch has failed the batch can only be rolled back;
         // running more writes could land them on their own if SQLite has
         // already ended the transaction.
-        if (_inBatch && (_batchFailed || sqlite3_get_autocommit(_db) != 0)) {
+        if (!WritesAllowed() || (_inBatch && (_batchFailed || sqlite3_get_autocommit(_db) != 0))) {
             _batchFailed = true;
             return false;
         }
@@ -158,6 +194,7 @@ private:
     void Close() {
         if (_db == nullptr) return;
         EndTransaction();
+        if (!_readError.empty()) sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         for (sqlite3_stmt** s : {&_select, &_upsert, &_begin, &_commit, &_rollback}) {
             sqlite3_finalize(*s);
             *s = nullptr;
@@ -166,6 +203,7 @@ private:
         _db = nullptr;
     }
 
+    std::string _path;
     sqlite3* _db = nullptr;
     sqlite3_stmt* _select = nullptr;
     sqlite3_stmt* _upsert = nullptr;
@@ -175,14 +213,102 @@ private:
     bool _inBatch = false;
     bool _batchFailed = false;
     std::string _lastError;
+    std::string _readError;
 };
 
+// Steps `sql` and hands each row to `onRow`; false when SQLite fails.
+bool Query(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& onRow) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) onRow(s);
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE;
+}
+
+std::string ColumnText(sqlite3_stmt* s, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    return text != nullptr ? text : "";
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// Reads the schema alone: `empty` when the file holds nothing yet, else
+// `problem` says what keeps it from being the store ("" when it is one).
+// False when SQLite cannot read it.
+bool CheckShape(sqlite3* db, bool& empty, std::string& problem) {
+    int objects = 0;
+    std::string kind;
+    if (!Query(db, "SELECT type, name FROM sqlite_master", [&](sqlite3_stmt* s) {
+            ++objects;
+            // SQLite's names are the same in any case.
+            if (Lower(ColumnText(s, 1)) == "preferences" && kind != "table") kind = ColumnText(s, 0);
+        })) {
+        return false;
+    }
+    empty = objects == 0;
+    if (empty) return true;
+    if (kind.empty()) {
+        problem = "it is another program's database: it has tables but none named \"preferences\"";
+        return true;
+    }
+    if (kind != "table") {
+        problem = "its \"preferences\" is " + std::string(kind == "index" ? "an " : "a ") + kind +
+                  ", not the table (key TEXT PRIMARY KEY, value)";
+        return true;
+    }
+    std::string columns;
+    bool shaped = true;
+    int count = 0;
+    if (!Query(db, "SELECT name, type, pk FROM pragma_table_info('preferences')", [&](sqlite3_stmt* s) {
+            const std::string name = Lower(ColumnText(s, 0));
+            const std::string type = Lower(ColumnText(s, 1));
+            const int pk = sqlite3_column_int(s, 2);
+            columns += (count++ > 0 ? ", " : "") + ColumnText(s, 0) + (type.empty() ? "" : " " + ColumnText(s, 1)) +
+                       (pk != 0 ? " PRIMARY KEY" : "");
+            if (count == 1) shaped = shaped && name == "key" && type == "text" && pk == 1;
+            if (count == 2) shaped = shaped && name == "value" && type.empty() && pk == 0;
+        })) {
+        return false;
+    }
+    if (!shaped || count != 2) {
+        problem = "its \"preferences\" table has the columns (" + columns +
+                  "), not (key TEXT PRIMARY KEY, value)";
+    }
+    return true;
+}
+
+// The switch takes the file for itself for a moment, and SQLite gives up at
+// once, without the busy timeout, when a second copy of the app opening the
+// same new file holds it; so the switch is tried again until the timeout.
+bool SwitchToWal(sqlite3* db) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    while (!Query(db, "PRAGMA journal_mode=WAL", [](sqlite3_stmt*) {})) {
+        const int rc = sqlite3_errcode(db);
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 std::unique_ptr<PreferenceStore> SqliteStore::Open(const std::string& path, std::string& error) {
-    std::unique_ptr<SqliteStore> store(new SqliteStore());
-    auto fail = [&](const char* message) -> std::unique_ptr<PreferenceStore> {
+    std::unique_ptr<SqliteStore> store(new SqliteStore(path));
+    auto fail = [&](const std::string& message) -> std::unique_ptr<PreferenceStore> {
         error = "cannot open preference store \"" + path + "\": " + message;
         return nullptr;  // the destructor closes what was opened
     };
+
+    // SQLite needs the folder for the journal of every write, and a new
+    // file needs it too; said plainly before SQLite says less.
+    if (const std::string folder = UnwritableFolder(path); !folder.empty()) return fail(folder);
 
     const int rc = sqlite3_open_v2(path.c_str(), &store->_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -190,37 +316,27 @@ std::unique_ptr<PreferenceStore> SqliteStore::Open(const std::string& path, std:
         return fail(store->_db != nullptr ? sqlite3_errmsg(store->_db) : sqlite3_errstr(rc));
     }
     sqlite3* db = store->_db;
+    // Until the file is known to be a store, closing it must not write to
+    // it, not even the checkpoint of another program's journal.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-    // Read the schema before anything writes, so a file that is not a
-    // database is reported and left exactly as it was.
-    {
-        sqlite3_stmt* probe = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr) !=
-            SQLITE_OK) {
-            sqlite3_finalize(probe);
-            return fail(sqlite3_errmsg(db));
-        }
-        const int step = sqlite3_step(probe);
-        sqlite3_finalize(probe);
-        if (step != SQLITE_ROW) return fail(sqlite3_errmsg(db));
-    }
+    // Another process may hold the file for a moment: the other copy's save,
+    // or a checkpoint.
+    if (sqlite3_busy_timeout(db, kBusyTimeoutMs) != SQLITE_OK) return fail(sqlite3_errmsg(db));
 
-    // Another process may hold the file for a moment (a checkpoint, say).
-    if (sqlite3_busy_timeout(db, 2000) != SQLITE_OK) return fail(sqlite3_errmsg(db));
+    // Only the schema is read before anything writes, so a file that is not
+    // a database, or is another program's, is reported and left as it was.
+    bool empty = false;
+    std::string problem;
+    if (!CheckShape(db, empty, problem)) return fail(sqlite3_errmsg(db));
+    if (!problem.empty()) return fail(problem);
 
     // A file the system lets us only read opens read-only: reads work and
     // writes fail, so the journal and the table are left as they are.
-    if (sqlite3_db_readonly(db, "main") != 1) {
-        {
-            sqlite3_stmt* wal = nullptr;
-            if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &wal, nullptr) != SQLITE_OK) {
-                sqlite3_finalize(wal);
-                return fail(sqlite3_errmsg(db));
-            }
-            const int step = sqlite3_step(wal);
-            sqlite3_finalize(wal);
-            if (step != SQLITE_ROW) return fail(sqlite3_errmsg(db));
-        }
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        if (empty) return fail("the file is read-only, so no store can be made in it");
+    } else {
+        if (!SwitchToWal(db)) return fail(sqlite3_errmsg(db));
         for (const char* sql :
              {"PRAGMA synchronous=FULL",
               "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY, value)"}) {
@@ -229,6 +345,7 @@ std::unique_ptr<PreferenceStore> SqliteStore::Open(const std::string& path, std:
             }
         }
     }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     const struct {
         sqlite3_stmt** target;

@@ -287,8 +287,7 @@ TEST_F(ClipStore, UniqueNameCountsUpBeforeTheEnding) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.list) + " + " + c.name);
-        Store().SetString(AudioClipHelper::AllClipNamesKey, c.list);
-        EXPECT_EQ(AudioClipHelper::UniqueClipName(c.name), c.unique);
+        EXPECT_EQ(AudioClipHelper::UniqueClipName(c.name, c.list), c.unique);
     }
 }
 

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -46,6 +47,7 @@
 #include "Engine/Sdl/Shapes.h"
 #include "Engine/Widgets.h"
 #include "Tests/AppFixture.h"
+#include "Tests/StoreFiles.h"
 
 extern char** environ;
 
@@ -918,14 +920,39 @@ TEST(DesktopBinary, TheStoreLivesInTheUsersDataFolderAcrossRuns) {
 }
 
 TEST(DesktopBinary, AFileThatIsNoStoreStopsTheStartAndIsLeftAsItIs) {
-    TempFolder temp;
-    const std::string notAStore = "these are someone's notes, not a store\n";
-    WriteFile(temp.File("notes.txt"), notAStore);
-    WriteFile(temp.File("s.zs"), "frames 1\n");
-    const RunResult run = RunZembrio({"--store", temp.File("notes.txt"), "--script", temp.File("s.zs")}, OffscreenEnv(temp), temp);
-    EXPECT_NE(run.code, 0);
-    EXPECT_NE(run.err.find("notes.txt"), std::string::npos) << run.err;
-    EXPECT_EQ(ReadFile(temp.File("notes.txt")), notAStore);
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"someone's notes", [](const std::string& path) { WriteFile(path, "these are someone's notes, not a store\n"); },
+         "not a database"},
+        {"another program's database",
+         [](const std::string& path) { testing::ExecOn(path, "CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('milk')"); },
+         "another program's database"},
+        // Read in the first frame, when the app asks whether to show the onboarding.
+        {"a damaged store",
+         [](const std::string& path) {
+             testing::ExecOn(path, "PRAGMA journal_mode=WAL; CREATE TABLE preferences(key TEXT PRIMARY KEY, value);"
+                                   "INSERT INTO preferences VALUES('Onboarding', 1)");
+             testing::DamagePages(path, [](std::string_view page) { return testing::IsTableLeaf(page) && testing::Holds(page, "Onboarding"); });
+         },
+         "malformed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        const std::string path = temp.File("data.db");
+        c.make(path);
+        const std::string before = ReadFile(path);
+        WriteFile(temp.File("s.zs"), "frames 1\n");
+        const RunResult run = RunZembrio({"--store", path, "--script", temp.File("s.zs")}, OffscreenEnv(temp), temp);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_TRUE(ReadFile(path) == before) << "the file changed";
+    }
 }
 
 TEST(DesktopBinary, ScriptLinesTheDesktopCannotPlayFailWithWhy) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,23 +19,20 @@
 
 #include "Engine/PreferenceStore.h"
 #include "Tests/AppFixture.h"
+#include "Tests/StoreFiles.h"
 
 namespace zembrio {
 namespace {
 
 namespace fs = std::filesystem;
 
+using testing::FileBytes;
 using testing::TempDir;
 
 std::vector<fs::path> ListDir(const fs::path& dir) {
     std::vector<fs::path> entries{fs::directory_iterator(dir), fs::directory_iterator()};
     std::sort(entries.begin(), entries.end());
     return entries;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A second, plain connection to a store file, for looking at and tampering
@@ -152,6 +151,7 @@ TYPED_TEST(PreferenceStoreTest, MissingKeysAndTheOtherKindReadAsZeroOrEmpty) {
     EXPECT_FALSE(store.HasKey("missing"));
     EXPECT_EQ(store.GetInt("missing"), 0);
     EXPECT_EQ(store.GetString("missing"), "");
+    EXPECT_EQ(store.ReadError(), "") << "a missing key is no error";
 
     // Writing the other kind replaces the value.
     ASSERT_TRUE(store.SetInt("text", 5));
@@ -318,10 +318,174 @@ TEST_F(SqliteStoreTest, FilesThatAreNotStoresAreReportedAndLeftAlone) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
 
         if (c.contents) {
-            EXPECT_EQ(ReadFile(c.path), c.contents);
+            EXPECT_EQ(FileBytes(c.path), c.contents);
         }
         EXPECT_EQ(ListDir(dir.Path()), filesBefore) << "no journal or other file is left beside it";
     }
+}
+
+TEST_F(SqliteStoreTest, DatabasesOfAnotherShapeAreReportedAndLeftByteForByte) {
+    struct Case {
+        const char* what;
+        const char* sql;
+        const char* reason;  // part of the message
+        bool journalLeft = false;  // closed without a checkpoint, as after a kill
+    };
+    const Case cases[] = {
+        {"another program's tables",
+         "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes(body) VALUES('milk')",
+         "another program's database"},
+        {"other columns", "CREATE TABLE preferences(name TEXT, value INTEGER)", "(name TEXT, value INTEGER)"},
+        {"a third column", "CREATE TABLE preferences(key TEXT PRIMARY KEY, value, changed INTEGER)",
+         "changed INTEGER"},
+        {"no primary key", "CREATE TABLE preferences(key TEXT, value)", "(key TEXT, value)"},
+        {"a typed value", "CREATE TABLE preferences(key TEXT PRIMARY KEY, value INTEGER)", "value INTEGER"},
+        {"a view", "CREATE TABLE t(a, b); CREATE VIEW preferences AS SELECT a AS key, b AS value FROM t",
+         "is a view"},
+        {"another program's journal",
+         "PRAGMA journal_mode=WAL; CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('eggs')",
+         "another program's database", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        const std::string path = folder.File("other.db");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        if (c.journalLeft) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        const std::string before = FileBytes(path);
+        const std::string journalBefore = FileBytes(path + "-wal");
+        ASSERT_EQ(!journalBefore.empty(), c.journalLeft);
+        const std::vector<fs::path> filesBefore = ListDir(folder.Path());
+
+        std::string error;
+        auto store = OpenSqliteStore(path, error);
+        EXPECT_EQ(store, nullptr);
+        store.reset();
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_TRUE(FileBytes(path) == before) << "the file changed";
+        EXPECT_TRUE(FileBytes(path + "-wal") == journalBefore) << "its journal changed";
+        EXPECT_EQ(ListDir(folder.Path()), filesBefore);
+    }
+}
+
+TEST_F(SqliteStoreTest, EmptyFilesAndStoresWithMoreBesideThemOpen) {
+    const struct {
+        const char* what;
+        const char* sql;  // "" leaves the file empty
+    } cases[] = {
+        {"an empty file", ""},
+        {"a store in the rollback journal",
+         "CREATE TABLE preferences(key TEXT PRIMARY KEY, value); INSERT INTO preferences VALUES('kept', 7)"},
+        {"a store with another table beside",
+         "CREATE TABLE preferences(key TEXT PRIMARY KEY, value); INSERT INTO preferences VALUES('kept', 7);"
+         "CREATE TABLE extra(x)"},
+        {"names in capitals", "CREATE TABLE Preferences(Key text PRIMARY KEY, Value); INSERT INTO Preferences VALUES('kept', 7)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(StorePath());
+        std::ofstream(StorePath(), std::ios::binary).flush();
+        if (*c.sql != '\0') testing::ExecOn(StorePath(), c.sql);
+        auto store = Open();
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->GetInt("kept"), *c.sql != '\0' ? 7 : 0);
+        EXPECT_TRUE(store->SetString("new", "value"));
+        store.reset();
+        EXPECT_EQ(Open()->GetString("new"), "value");
+    }
+}
+
+// A store whose saved clip list lies on pages the disk has since damaged:
+// the other keys read as before.
+TEST_F(SqliteStoreTest, ADamagedPageReadsAsNothingStoredIsReportedAndNothingIsWrittenOverIt) {
+    const std::string list = "Speak=" + std::string(20'000, 'Q') + ".wav|";
+    {
+        auto store = Open();
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->SetInt("Onboarding", 1));
+        ASSERT_TRUE(store->SetString("AllClipNamesKey", list));
+    }
+    ASSERT_GT(testing::DamagePages(StorePath(), [](std::string_view page) { return page.substr(4, 100) == std::string(100, 'Q'); }), 0);
+    // A last write of an earlier run waits in the journal: a checkpoint would
+    // copy it into the damaged file.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(StorePath().c_str(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        ASSERT_EQ(sqlite3_exec(db, "INSERT INTO preferences VALUES('late', 1)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const std::string before = FileBytes(StorePath());
+
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("Onboarding"), 1);
+    EXPECT_EQ(store->GetInt("late"), 1);
+    EXPECT_EQ(store->ReadError(), "");
+
+    EXPECT_EQ(store->GetString("AllClipNamesKey"), "");
+    const std::string error = store->ReadError();
+    EXPECT_NE(error.find(StorePath()), std::string::npos) << error;
+    EXPECT_NE(error.find("malformed"), std::string::npos) << error;
+    // The first failure is the one kept.
+    EXPECT_FALSE(store->HasKey("missing"));
+    EXPECT_EQ(store->ReadError(), error);
+
+    EXPECT_FALSE(store->SetInt("Onboarding", 0));
+    EXPECT_EQ(store->LastError(), error);
+    EXPECT_FALSE(store->SetString("AllClipNamesKey", "Speak=New.wav|"));
+    EXPECT_FALSE(store->BeginBatch());
+    EXPECT_EQ(store->GetInt("Onboarding"), 1);
+    store.reset();
+    EXPECT_TRUE(FileBytes(StorePath()) == before) << "the damaged file was written to";
+}
+
+// SQLite creates its journal beside the file. Root may write any folder, so
+// there the open runs in a child process that has given up root.
+TEST_F(SqliteStoreTest, AFolderThatCannotBeWrittenIsNamedAsTheReason) {
+    const fs::path locked = dir.Path() / "locked";
+    fs::create_directory(locked);
+    const std::string existing = (locked / "old.db").string();
+    {
+        std::string error;
+        ASSERT_NE(OpenSqliteStore(existing, error), nullptr) << error;
+    }
+    chmod(existing.c_str(), 0666);
+    chmod(locked.c_str(), 0555);
+    for (const std::string& path : {existing, (locked / "new.db").string()}) {
+        SCOPED_TRACE(path);
+        const std::vector<fs::path> filesBefore = ListDir(locked);
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(out[0]);
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+            std::string error;
+            const bool opened = OpenSqliteStore(path, error) != nullptr;
+            if (write(out[1], error.data(), error.size()) != static_cast<ssize_t>(error.size())) _exit(4);
+            _exit(opened ? 1 : 0);
+        }
+        close(out[1]);
+        std::string error;
+        char buffer[512];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) error.append(buffer, static_cast<std::size_t>(n));
+        close(out[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "root could not become another user";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the store opened";
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find("the folder \"" + locked.string() + "\" cannot be written"), std::string::npos) << error;
+        EXPECT_EQ(ListDir(locked), filesBefore);
+    }
+    chmod(locked.c_str(), 0755);
 }
 
 // Tests run as root, whom file permissions do not stop, so the refusal comes

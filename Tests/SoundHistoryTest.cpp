@@ -12,6 +12,7 @@
 #include "Engine/Audio.h"
 #include "Tests/RefusingDb.h"
 #include "Tests/RoadFixture.h"
+#include "Tests/StoreFiles.h"
 
 namespace zembrio::testing {
 namespace {
@@ -23,6 +24,7 @@ const std::string kBlue = "emoji:🟦";
 const std::string kYellow = "emoji:🟨";
 const std::string kPlay = "shape:play";
 const std::string kLoading = "shape:ring";
+const std::string kNotice = "Menu/SaveFailedNotice";
 
 class HistoryTest : public RoadTest {
 protected:
@@ -306,6 +308,7 @@ TEST_F(HistoryTest, ASecondSaveUnderOneNameKeepsBothRecordings) {
     Tap("SpeakTranslationResult/SaveButton");
     Frames(1);
     ASSERT_EQ(ShownScreen(), "Menu");
+    EXPECT_FALSE(Shown(kNotice));
     EXPECT_EQ(Host().Store().GetString(AudioClipHelper::AllClipNamesKey), name + "|" + second + "|");
     const int recorded = Recording()->Samples();
 
@@ -345,6 +348,13 @@ TEST_F(HistoryTest, ARefusedSaveKeepsNothingAddsNoRowAndLogsOnce) {
     EXPECT_NE(line.find(name), std::string::npos) << line;
     EXPECT_NE(line.find("disk is full"), std::string::npos) << line;
     EXPECT_EQ(RowCount(), 0);
+    // The menu says so for about three seconds.
+    EXPECT_TRUE(Shown(kNotice));
+    EXPECT_EQ(Text(kNotice + "/Label"), "The recording could not be saved.");
+    Wait(2.8f);
+    EXPECT_TRUE(Shown(kNotice));
+    Wait(0.3f);
+    EXPECT_FALSE(Shown(kNotice));
 
     Restart();
     Frames(1);
@@ -353,6 +363,50 @@ TEST_F(HistoryTest, ARefusedSaveKeepsNothingAddsNoRowAndLogsOnce) {
     EXPECT_EQ(Host().Store().GetString(AudioClipHelper::AllClipNamesKey), "Speak=Earlier.wav|");
     OpenHistory();
     EXPECT_EQ(Names(), (std::vector<std::string>{"Speak=Earlier.wav"}));
+}
+
+// The saved clip list lies on pages that the disk has since damaged; the
+// start reads only what lies elsewhere.
+TEST_F(HistoryTest, ADamagedListShowsNoRowsIsLoggedOnceAndTheSaveIsRefusedAndSaid) {
+    TempDir dir;
+    const std::string path = dir.File("store.db");
+    const std::string marker(200, 'Q');
+    StartApp(path);
+    Host().Store().SetInt("Onboarding", 1);
+    Host().Store().SetString(AudioClipHelper::AllClipNamesKey, "Speak=" + std::string(20'000, 'Q') + ".wav|");
+    StartApp();  // closes the file
+    ASSERT_GT(DamagePages(path, [&](std::string_view page) { return page.substr(4, marker.size()) == marker; }), 0);
+    const std::string before = FileBytes(path);
+    StartApp(path);
+    Frames(1);
+    ASSERT_EQ(ShownScreen(), "Menu");
+
+    const std::size_t logsBefore = Backend().system.logs.size();
+    OpenHistory();
+    Frames(1);
+    EXPECT_EQ(RowCount(), 0);
+    ASSERT_EQ(Backend().system.logs.size(), logsBefore + 1);
+    const std::string readLine = Backend().system.logs.back();
+    EXPECT_NE(readLine.find(path), std::string::npos) << readLine;
+    EXPECT_NE(readLine.find("malformed"), std::string::npos) << readLine;
+    LeaveHistory();
+    OpenHistory();
+    Frames(1);
+    EXPECT_EQ(Backend().system.logs.size(), logsBefore + 1) << "logged once";
+
+    RecordAndSave();
+    EXPECT_TRUE(Shown(kNotice));
+    EXPECT_NE(Backend().system.logs.back().find("was not saved"), std::string::npos) << Backend().system.logs.back();
+    EXPECT_NE(Backend().system.logs.back().find("malformed"), std::string::npos) << Backend().system.logs.back();
+    // Leaving the menu while it shows takes the notice away for good.
+    OpenHistory();
+    EXPECT_EQ(RowCount(), 0);
+    LeaveHistory();
+    EXPECT_TRUE(Shown("Menu"));
+    EXPECT_FALSE(Shown(kNotice));
+
+    StartApp();
+    EXPECT_TRUE(FileBytes(path) == before) << "the damaged file was written to";
 }
 
 }  // namespace

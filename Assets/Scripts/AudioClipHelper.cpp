@@ -266,20 +266,37 @@ std::optional<std::vector<std::uint8_t>> AudioClipHelper::LoadBytes(const std::s
 }
 
 bool AudioClipHelper::SaveClip(const SoundClipPtr& clip, const std::string& name) {
+    std::string used = name;
+    return Save(clip, used, false);
+}
+
+std::optional<std::string> AudioClipHelper::SaveNewClip(const SoundClipPtr& clip, const std::string& name) {
+    std::string used = name;
+    if (!Save(clip, used, true)) return std::nullopt;
+    return used;
+}
+
+bool AudioClipHelper::Save(const SoundClipPtr& clip, std::string& name, bool unique) {
     PreferenceStore& store = Prefs();
     if (!clip) {
         DebugLog("The recording \"" + name + "\" was not saved: there is no clip");
         return false;
     }
     const std::vector<std::uint8_t> bytes = wav::Encode(*clip);
+    // The batch holds the file's write lock from here on, so the list read
+    // inside it is the one the append extends.
     if (!store.BeginBatch()) {
         LogRefusedSave(name, store);
         return false;
     }
+    const std::string list = store.GetString(AllClipNamesKey);
+    // A list that could not be read is not extended: the append would
+    // write the list without its earlier names.
+    bool written = store.ReadError().empty();
+    if (written && unique) name = UniqueClipName(name, list);
     // Pieces and count first, the list entry last, all in the one batch: a
     // name is listed only together with its whole recording.
-    const bool written = SaveByte(bytes, name) &&
-                         store.SetString(AllClipNamesKey, store.GetString(AllClipNamesKey) + name + "|");
+    written = written && SaveByte(bytes, name) && store.SetString(AllClipNamesKey, list + name + "|");
     if (!written) {
         LogRefusedSave(name, store);
         store.RollbackBatch();
@@ -298,13 +315,12 @@ SoundClipPtr AudioClipHelper::LoadClip(const std::string& name) {
     return wav::Decode(*bytes, name);
 }
 
-std::string AudioClipHelper::UniqueClipName(const std::string& name) {
-    const std::string list = Prefs().GetString(AllClipNamesKey);
+std::string AudioClipHelper::UniqueClipName(const std::string& name, std::string_view list) {
     std::unordered_set<std::string_view> listed;
     for (std::size_t start = 0; start < list.size();) {
         std::size_t bar = list.find('|', start);
         if (bar == std::string::npos) bar = list.size();
-        listed.insert(std::string_view(list).substr(start, bar - start));
+        listed.insert(list.substr(start, bar - start));
         start = bar + 1;
     }
     if (!listed.contains(name)) return name;

@@ -41,17 +41,23 @@ public:
     // list, all in one transaction: either everything lands or nothing does.
     // False, with one log line saying why, when the store refuses the write.
     static bool SaveClip(const SoundClipPtr& clip, const std::string& name);
+    // The same under UniqueClipName(name) of the saved clip list as it stands
+    // inside the save's transaction, so that another copy of the app saving
+    // into the same file at the same moment cannot take the same name. The
+    // name used; nullopt, with one log line saying why, when the store
+    // refuses the write.
+    static std::optional<std::string> SaveNewClip(const SoundClipPtr& clip, const std::string& name);
 
     // The recording stored under `name`, as a new clip named `name`; nullptr
     // when nothing readable is stored there (no pieces, a piece missing, text
     // that is not XML, an item that is not a number, bytes that are not WAV).
     static SoundClipPtr LoadClip(const std::string& name);
 
-    // `name` when the saved clip list does not hold it yet, else the name
-    // with "=2", "=3", … put before its ".wav" (at its end when it has
+    // `name` when the saved clip list `list` does not hold it yet, else the
+    // name with "=2", "=3", … put before its ".wav" (at its end when it has
     // none): the first such name that the list does not hold. A second save
     // under one name would otherwise overwrite the first recording.
-    static std::string UniqueClipName(const std::string& name);
+    static std::string UniqueClipName(const std::string& name, std::string_view list);
 
     // The clip byte text of `bytes`.
     static std::string ClipByteText(std::span<const std::uint8_t> bytes);
@@ -64,6 +70,9 @@ public:
     static std::optional<std::vector<std::uint8_t>> ClipTextBytesByParse(std::string_view text);
 
 private:
+    // SaveClip, under a unique name when `unique` is set; `name` becomes the
+    // name used.
+    static bool Save(const SoundClipPtr& clip, std::string& name, bool unique);
     static bool SaveByte(std::span<const std::uint8_t> byteArray, const std::string& key);
     static std::optional<std::vector<std::uint8_t>> LoadBytes(const std::string& key);
     // `word` with every run of white space made one space: the one-line

@@ -1,5 +1,7 @@
 #include "Assets/Scripts/GameManager.h"
 
+#include <optional>
+
 #include "Assets/Scripts/AudioClipHelper.h"
 #include "Assets/Scripts/CryTranslationResult.h"
 #include "Assets/Scripts/Emoji.h"
@@ -92,11 +94,14 @@ void GameManager::OpenTranslationResultScreen() {
 void GameManager::SaveZembrio(SoundClipPtr audioClip, std::string name) {
     SetScreen(Menu);
     // A name saved before gets a number, so that its recording is kept.
-    name = AudioClipHelper::UniqueClipName(name);
+    std::optional<std::string> saved = AudioClipHelper::SaveNewClip(audioClip, name);
     // A refused write keeps nothing of the save and has said why in the log;
-    // there is no recording to list.
-    if (!AudioClipHelper::SaveClip(audioClip, name)) return;
-    SoundHistory->CreateNewItem(std::move(audioClip), std::move(name));
+    // there is no recording to list, and the menu tells the user.
+    if (!saved) {
+        Menu->ShowSaveFailedNotice();
+        return;
+    }
+    SoundHistory->CreateNewItem(std::move(audioClip), std::move(*saved));
 }
 
 bool GameManager::GetOnboardingStatus() const { return Prefs().GetInt(kOnboardingKey) != 0; }

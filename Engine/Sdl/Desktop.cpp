@@ -396,7 +396,13 @@ int DesktopHost::Run() {
 int RunDesktop(const DesktopOptions& options) {
     DesktopHost host(options);
     if (int code = host.Init(); code != 0) return code;
-    return host.Run();
+    try {
+        return host.Run();
+    } catch (const std::exception& e) {
+        // A store that cannot be read in the first frame stops the start.
+        std::fprintf(stderr, "zembrio: %s\n", e.what());
+        return 2;
+    }
 }
 
 }  // namespace zembrio
