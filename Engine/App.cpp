@@ -25,7 +25,7 @@ App::App(Backend& backend, PreferenceStore& prefs, Mixer& mixer, const AppConfig
         _config.scenePath = (std::filesystem::path(_config.assetDir) / "Scenes" / "Main.json").string();
     std::string error;
     const std::string tables = (std::filesystem::path(_config.assetDir) / "Localization").string();
-    if (std::filesystem::exists(tables) && !_localization.LoadFolder(tables, error)) throw SceneError(error);
+    if (!_localization.LoadFolder(tables, error)) throw SceneError(error);
     _runtime = std::make_unique<Runtime>(backend, prefs, _localization, mixer, _config.seed);
     _localization.SelectInitial(&prefs, backend.System().SystemLanguage());
     _scene = std::make_unique<Scene>();

@@ -2,13 +2,12 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 
 #include "Engine/Driver.h"
 #include "Engine/ScriptHost.h"
+#include "Engine/TextFile.h"
 
 namespace zembrio {
 
@@ -186,12 +185,11 @@ int RunScriptText(ScriptHost& host, const std::string& text, const std::string& 
 }
 
 int RunScript(ScriptHost& host, const std::string& path, std::ostream& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error << path << ": cannot read the script\n";
+    std::string text, why;
+    if (!ReadTextFile(path, text, why)) {
+        error << "the script: " << why << "\n";
         return 1;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
     return RunScriptText(host, text, path, error);
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "Engine/Audio.h"
@@ -326,6 +328,110 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// Files around a scene: includes, the string tables, the files themselves.
+struct BrokenFiles {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // under the asset folder; "/" ends a folder
+    std::vector<std::string> expected;                       // in the message; "@" is the asset folder
+};
+
+std::string Nested(int levels, const std::string& open, const std::string& inner, const std::string& close) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += open;
+    text += inner;
+    for (int i = 0; i < levels; ++i) text += close;
+    return text;
+}
+
+class SceneFilesTest : public ::testing::TestWithParam<BrokenFiles> {};
+
+// Each start from a broken asset folder stops with one message naming the file.
+TEST_P(SceneFilesTest, AStartFromBrokenFilesStopsWithOneMessageNamingThePath) {
+    const BrokenFiles& c = GetParam();
+    const TempDir assets;
+    std::filesystem::create_directories(assets.Path() / "Scenes");
+    std::filesystem::create_directories(assets.Path() / "Localization");
+    std::ofstream(assets.File("Localization/en.json")) << R"({"name": "English", "strings": {}})";
+    for (const auto& [name, text] : c.files) {
+        std::filesystem::create_directories(std::filesystem::path(assets.File(name)).parent_path());
+        if (name.back() == '/') std::filesystem::create_directories(assets.File(name));
+        else if (text == "-") std::filesystem::remove_all(assets.File(name));
+        else std::ofstream(assets.File(name)) << text;
+    }
+    HostOptions options;
+    options.app.assetDir = assets.Path().string();
+    try {
+        HeadlessHost host(options);
+        FAIL() << c.what << ": no error";
+    } catch (const SceneError& e) {
+        std::string m = e.what();
+        for (std::string expected : c.expected) {
+            for (auto at = expected.find('@'); at != std::string::npos; at = expected.find('@'))
+                expected.replace(at, 1, assets.Path().string());
+            EXPECT_NE(m.find(expected), std::string::npos) << m << "\nlacks: " << expected;
+        }
+    }
+}
+
+const std::string kTop = R"({"objects": [{"name": "Top", "children": [{"include": "Part.json"}]}]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneFilesTest,
+    ::testing::Values(
+        BrokenFiles{"include_of_itself",
+                    {{"Scenes/Main.json", kTop}, {"Scenes/Part.json", R"({"name": "Part", "children": [{"include": "Part.json"}]})"}},
+                    {"@/Scenes/Part.json: Top/Part: the include of", "makes a loop: @/Scenes/Main.json -> @/Scenes/Part.json -> @/Scenes/Part.json"}},
+        BrokenFiles{"include_loop_through_others",
+                    {{"Scenes/Main.json", kTop},
+                     {"Scenes/Part.json", R"({"include": "Sub/Other.json"})"},
+                     {"Scenes/Sub/Other.json", R"({"name": "Other", "children": [{"include": "../Main.json"}]})"}},
+                    {"@/Scenes/Sub/Other.json: Top/Other: the include of", "makes a loop: @/Scenes/Main.json -> @/Scenes/Part.json -> @/Scenes/Sub/Other.json -> @/Scenes/Main.json"}},
+        BrokenFiles{"objects_nested_too_deep",
+                    {{"Scenes/Main.json", R"({"objects": [)" + Nested(100, R"({"name": "N", "children": [)", "", "]}") + "]}"}},
+                    {"@/Scenes/Main.json: N/N/N/", "objects nested deeper than 64 levels"}},
+        BrokenFiles{"json_nested_too_deep",
+                    {{"Scenes/Main.json", R"({"prefabs": [{"name": "P", "components": [{"type": "Image", "fillAmount": )" +
+                                              Nested(100000, "[", "", "]") + "}]}]}"}},
+                    {"@/Scenes/Main.json: not valid JSON: line 1: lists and objects nested deeper than 256 levels"}},
+        BrokenFiles{"number_too_large",
+                    {{"Scenes/Main.json", R"({"canvas": [1e999, 1920]})"}},
+                    {"@/Scenes/Main.json: not valid JSON: ", "number overflow"}},
+        BrokenFiles{"number_too_large_in_an_include",
+                    {{"Scenes/Main.json", kTop}, {"Scenes/Part.json", R"({"name": "Part", "scale": [1e999, 1, 1]})"}},
+                    {"@/Scenes/Part.json: Top: not valid JSON: ", "number overflow"}},
+        BrokenFiles{"scene_file_missing", {}, {"@/Scenes/Main.json: the scene file: cannot read", "No such file"}},
+        BrokenFiles{"scene_file_a_folder", {{"Scenes/Main.json/", ""}},
+                    {"@/Scenes/Main.json: the scene file: cannot read '@/Scenes/Main.json': it is a folder"}},
+        BrokenFiles{"included_file_a_folder", {{"Scenes/Main.json", kTop}, {"Scenes/Part.json/", ""}},
+                    {"@/Scenes/Main.json: Top: included file: cannot read '@/Scenes/Part.json': it is a folder"}},
+        BrokenFiles{"included_file_missing", {{"Scenes/Main.json", kTop}},
+                    {"@/Scenes/Main.json: Top: included file: cannot read '@/Scenes/Part.json'"}},
+        BrokenFiles{"string_tables_missing", {{"Scenes/Main.json", "{}"}, {"Localization", "-"}},
+                    {"@/Localization: cannot list the string tables: No such file"}},
+        BrokenFiles{"string_table_a_folder", {{"Scenes/Main.json", "{}"}, {"Localization/ru.json/", ""}},
+                    {"string table: cannot read '@/Localization/ru.json': it is a folder"}},
+        BrokenFiles{"string_table_number_too_large",
+                    {{"Scenes/Main.json", "{}"}, {"Localization/ru.json", R"({"name": 1e999, "strings": {}})"}},
+                    {"@/Localization/ru.json: not valid JSON: ", "number overflow"}},
+        BrokenFiles{"string_table_nested_too_deep",
+                    {{"Scenes/Main.json", "{}"}, {"Localization/ru.json", "{\"x\":\n" + Nested(300, "{\"a\":", "1", "}") + "}"}},
+                    {"@/Localization/ru.json: not valid JSON: line 2: lists and objects nested deeper than 256 levels"}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(SceneFiles, ThisFixtureStartsWhenNothingIsBroken) {
+    const TempDir assets;
+    std::filesystem::create_directories(assets.Path() / "Scenes");
+    std::filesystem::create_directories(assets.Path() / "Localization");
+    std::ofstream(assets.File("Localization/en.json")) << R"({"name": "English", "strings": {}})";
+    std::ofstream(assets.File("Scenes/Main.json")) << kTop;
+    std::ofstream(assets.File("Scenes/Part.json")) << R"({"name": "Part", "children": [{"include": "Leaf.json"}, {"include": "Leaf.json"}]})";
+    std::ofstream(assets.File("Scenes/Leaf.json")) << R"({"name": "Leaf"})";
+    HostOptions options;
+    options.app.assetDir = assets.Path().string();
+    HeadlessHost host(options);
+    EXPECT_EQ(host.GetApp().GetScene().FindByPath("Top/Part/Leaf").size(), 2u);
+}
+
 // -------------------------------------------------------------- the runner
 
 struct ScriptCase {
@@ -391,9 +497,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, AnUnreadableScriptIsReported) {
-    std::ostringstream err;
-    EXPECT_NE(RunScript(*host, "/no/such/script.zs", err), 0);
-    EXPECT_NE(err.str().find("cannot read"), std::string::npos);
+    const std::pair<std::string, std::string> cases[] = {
+        {"/no/such/script.zs", "cannot read '/no/such/script.zs': No such file"},
+        {ZEMBRIO_TEST_DIR, "cannot read '" + std::string(ZEMBRIO_TEST_DIR) + "': it is a folder"},
+        {"/dev/zero", "cannot read '/dev/zero': not a regular file"},
+    };
+    for (const auto& [path, expected] : cases) {
+        std::ostringstream err;
+        EXPECT_NE(RunScript(*host, path, err), 0);
+        EXPECT_NE(err.str().find(expected), std::string::npos) << err.str();
+    }
 }
 
 }  // namespace
