@@ -1,6 +1,7 @@
 #include "Engine/App.h"
 
 #include <filesystem>
+#include <random>
 
 #include "Engine/Audio.h"
 #include "Engine/Registry.h"
@@ -18,6 +19,13 @@ App::Input Make(App::Input::Kind kind, Vec2 point) {
     return i;
 }
 }  // namespace
+
+std::uint64_t StartSeed(bool headless, std::optional<std::uint64_t> chosen) {
+    if (chosen) return *chosen;
+    if (headless) return AppConfig::kDefaultSeed;
+    std::random_device system;
+    return (static_cast<std::uint64_t>(system()) << 32) ^ system();
+}
 
 App::App(Backend& backend, PreferenceStore& prefs, Mixer& mixer, const AppConfig& config)
     : _config(config), _backend(backend), _mixer(mixer) {

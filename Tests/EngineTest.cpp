@@ -278,6 +278,14 @@ TEST_F(EngineTest, AClipThatEndsStopsUnlessItLoops) {
     EXPECT_TRUE(out.IsPlaying());
 }
 
+// ---------------------------------------------------------------- the seed
+
+TEST(StartSeed, TheWindowDrawsANewSeedAtEveryStartTheRunnerKeepsItsOwnAGivenOneWins) {
+    EXPECT_NE(StartSeed(false, std::nullopt), StartSeed(false, std::nullopt));
+    EXPECT_EQ(StartSeed(true, std::nullopt), AppConfig::kDefaultSeed);
+    for (const bool headless : {false, true}) EXPECT_EQ(StartSeed(headless, 7), 7u);
+}
+
 // -------------------------------------------------------------- the loader
 
 struct BrokenScene {
