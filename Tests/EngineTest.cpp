@@ -509,6 +509,8 @@ TEST_F(EngineTest, AnUnreadableScriptIsReported) {
         {"/no/such/script.zs", "cannot read '/no/such/script.zs': No such file"},
         {ZEMBRIO_TEST_DIR, "cannot read '" + std::string(ZEMBRIO_TEST_DIR) + "': it is a folder"},
         {"/dev/zero", "cannot read '/dev/zero': not a regular file"},
+        // A regular file whose read fails: its first bytes map no memory.
+        {"/proc/self/mem", "cannot read '/proc/self/mem': Input/output error"},
     };
     for (const auto& [path, expected] : cases) {
         std::ostringstream err;

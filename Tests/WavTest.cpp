@@ -264,13 +264,15 @@ Bytes Chunk(const char* id, const Bytes& body, std::uint32_t announced = 0xFFFFF
 }
 
 Bytes Fmt(int channels = 1, int rate = 8000, int bits = 16, int format = 1, int size = 16) {
-    Bytes f(static_cast<std::size_t>(size));
+    Bytes f(16);
     Write16(f, 0, static_cast<std::uint16_t>(format));
     Write16(f, 2, static_cast<std::uint16_t>(channels));
     Write32(f, 4, static_cast<std::uint32_t>(rate));
-    Write32(f, 8, static_cast<std::uint32_t>(rate * channels * bits / 8));
-    Write16(f, 12, static_cast<std::uint16_t>(channels * bits / 8));
+    const auto block = static_cast<std::uint32_t>(channels) * static_cast<std::uint32_t>(bits) / 8;
+    Write32(f, 8, static_cast<std::uint32_t>(rate) * block);
+    Write16(f, 12, static_cast<std::uint16_t>(block));
     Write16(f, 14, static_cast<std::uint16_t>(bits));
+    f.resize(static_cast<std::size_t>(size));
     return Chunk("fmt ", f);
 }
 
