@@ -339,7 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Files around a scene: includes, the string tables, the files themselves.
 struct BrokenFiles {
     const char* what;
-    std::vector<std::pair<std::string, std::string>> files;  // under the asset folder; "/" ends a folder
+    // Under the asset folder: "/" ends a folder, "-" removes it, "->PATH" links to PATH.
+    std::vector<std::pair<std::string, std::string>> files;
     std::vector<std::string> expected;                       // in the message; "@" is the asset folder
 };
 
@@ -364,6 +365,7 @@ TEST_P(SceneFilesTest, AStartFromBrokenFilesStopsWithOneMessageNamingThePath) {
         std::filesystem::create_directories(std::filesystem::path(assets.File(name)).parent_path());
         if (name.back() == '/') std::filesystem::create_directories(assets.File(name));
         else if (text == "-") std::filesystem::remove_all(assets.File(name));
+        else if (text.rfind("->", 0) == 0) std::filesystem::create_symlink(text.substr(2), assets.File(name));
         else std::ofstream(assets.File(name)) << text;
     }
     HostOptions options;
@@ -414,10 +416,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {"@/Scenes/Main.json: Top: included file: cannot read '@/Scenes/Part.json': it is a folder"}},
         BrokenFiles{"included_file_missing", {{"Scenes/Main.json", kTop}},
                     {"@/Scenes/Main.json: Top: included file: cannot read '@/Scenes/Part.json'"}},
+        // A regular file whose read fails: its first bytes map no memory.
+        BrokenFiles{"included_file_unreadable",
+                    {{"Scenes/Main.json", kTop}, {"Scenes/Part.json", R"({"include": "/proc/self/mem"})"}},
+                    {"@/Scenes/Part.json: Top: included file: cannot read '/proc/self/mem': Input/output error"}},
         BrokenFiles{"string_tables_missing", {{"Scenes/Main.json", "{}"}, {"Localization", "-"}},
                     {"@/Localization: cannot list the string tables: No such file"}},
         BrokenFiles{"string_table_a_folder", {{"Scenes/Main.json", "{}"}, {"Localization/ru.json/", ""}},
                     {"string table: cannot read '@/Localization/ru.json': it is a folder"}},
+        BrokenFiles{"string_table_unreadable", {{"Scenes/Main.json", "{}"}, {"Localization/ru.json", "->/proc/self/mem"}},
+                    {"string table: cannot read '@/Localization/ru.json': Input/output error"}},
         BrokenFiles{"string_table_number_too_large",
                     {{"Scenes/Main.json", "{}"}, {"Localization/ru.json", R"({"name": 1e999, "strings": {}})"}},
                     {"@/Localization/ru.json: not valid JSON: ", "number overflow"}},
