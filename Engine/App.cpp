@@ -1,6 +1,7 @@
 #include "Engine/App.h"
 
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 
 #include "Engine/Audio.h"
@@ -21,13 +22,20 @@ App::Input Make(App::Input::Kind kind, Vec2 point) {
 }
 }  // namespace
 
+std::uint64_t StartSeed(bool headless, std::optional<std::uint64_t> chosen) {
+    if (chosen) return *chosen;
+    if (headless) return AppConfig::kDefaultSeed;
+    std::random_device system;
+    return (static_cast<std::uint64_t>(system()) << 32) ^ system();
+}
+
 App::App(Backend& backend, PreferenceStore& prefs, Mixer& mixer, const AppConfig& config)
     : _config(config), _backend(backend), _mixer(mixer) {
     if (_config.scenePath.empty())
         _config.scenePath = (std::filesystem::path(_config.assetDir) / "Scenes" / "Main.json").string();
     std::string error;
     const std::string tables = (std::filesystem::path(_config.assetDir) / "Localization").string();
-    if (std::filesystem::exists(tables) && !_localization.LoadFolder(tables, error)) throw SceneError(error);
+    if (!_localization.LoadFolder(tables, error)) throw SceneError(error);
     _runtime = std::make_unique<Runtime>(backend, prefs, _localization, mixer, _config.seed);
     _localization.SelectInitial(&prefs, backend.System().SystemLanguage());
     CheckStore();

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Engine/Localization.h"
@@ -27,10 +28,18 @@ class PreferenceStore;
 class Mixer;
 
 struct AppConfig {
+    // The headless runner's seed unless one is given, so that its scripts repeat.
+    static constexpr std::uint64_t kDefaultSeed = 20270101;
+
     std::string assetDir = ZEMBRIO_ASSET_DIR;
     std::string scenePath;  // "" is <assetDir>/Scenes/Main.json
-    std::uint64_t seed = 20270101;
+    std::uint64_t seed = kDefaultSeed;  // of the runtime's random draws
 };
+
+// The seed of a start of the player: `chosen` when one is given; else
+// kDefaultSeed on the headless runner; else a new one from the system's
+// random source, so that the desktop's draws differ from one start to the next.
+std::uint64_t StartSeed(bool headless, std::optional<std::uint64_t> chosen);
 
 class App {
 public:

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "Engine/PreferenceStore.h"
+#include "Engine/TextFile.h"
 
 namespace zembrio {
 
@@ -22,12 +22,14 @@ bool Localization::LoadFolder(const std::string& folder, std::string& error) {
     }
     std::sort(files.begin(), files.end());
     for (auto& path : files) {
-        std::ifstream in(path);
+        std::string text, why;
+        if (!ReadTextFile(path.string(), text, why)) {
+            error = "string table: " + why;
+            return false;
+        }
         nlohmann::json doc;
-        try {
-            in >> doc;
-        } catch (const nlohmann::json::exception& e) {
-            error = path.string() + ": not valid JSON: " + e.what();
+        if (!ParseJson(text, doc, why)) {
+            error = path.string() + ": not valid JSON: " + why;
             return false;
         }
         if (!doc.is_object() || !doc.contains("strings") || !doc["strings"].is_object()) {

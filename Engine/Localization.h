@@ -26,7 +26,8 @@ public:
     // The preference under which the chosen language is remembered.
     static constexpr const char* kSelectedLocaleKey = "zembrio.locale";
 
-    // Reads every <code>.json of `folder`; false with `error` when one is broken.
+    // Reads every <code>.json of `folder`; false with `error` naming the path
+    // when the folder or one of its tables is missing, unreadable or broken.
     bool LoadFolder(const std::string& folder, std::string& error);
 
     const std::vector<std::unique_ptr<Locale>>& AvailableLocales() const { return _locales; }

@@ -1,6 +1,7 @@
 #include "Engine/Scene.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -269,6 +270,10 @@ SceneObject* Scene::Instantiate(SceneObject& prefab, SceneObject& parent) {
 }
 
 namespace {
+// The highest index a path part may pick among namesakes; far more objects
+// than any screen holds.
+constexpr int kMaxPathIndex = 999999;
+
 struct PathPart {
     std::string name;
     int index = -1;
@@ -287,7 +292,12 @@ std::vector<PathPart> SplitPath(const std::string& path) {
             if (hash != std::string::npos && hash + 1 < piece.size() &&
                 piece.find_first_not_of("0123456789", hash + 1) == std::string::npos) {
                 part.name = piece.substr(0, hash);
-                part.index = std::stoi(piece.substr(hash + 1));
+                const char* first = piece.data() + hash + 1;
+                const char* last = piece.data() + piece.size();
+                auto [ptr, ec] = std::from_chars(first, last, part.index);
+                if (ec != std::errc() || ptr != last || part.index > kMaxPathIndex)
+                    throw std::invalid_argument("bad index in '" + piece + "' (#i takes a whole number from 0 to " +
+                                                std::to_string(kMaxPathIndex) + ")");
             } else {
                 part.name = piece;
             }

@@ -222,7 +222,8 @@ public:
 
     // Every object whose name path ends with `path`'s parts ("Menu/Play"
     // matches "Canvas/Menu/Play"); a part "Name#i" is the i-th sibling of
-    // that name, counted from 0.
+    // that name, counted from 0. Throws std::invalid_argument for an index
+    // past 999999.
     std::vector<SceneObject*> FindByPath(const std::string& path) const;
 
     // The topmost shown object under `point` that the pointer can hit.

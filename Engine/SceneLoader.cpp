@@ -1,12 +1,10 @@
 #include "Engine/SceneLoader.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <sstream>
 #include <unordered_map>
 
+#include "Engine/TextFile.h"
 #include "Engine/Wav.h"
 
 namespace zembrio {
@@ -16,11 +14,16 @@ namespace {
 namespace fs = std::filesystem;
 using IdMap = std::unordered_map<std::string, SceneObject*>;
 
-std::string ReadFile(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    if (!ok) return {};
-    return std::string(std::istreambuf_iterator<char>(in), {});
+// How deep objects may nest, counting from the top of the scene or of a
+// prefab; the shipped scene uses a handful of levels.
+constexpr int kMaxObjectDepth = 64;
+
+// `file` as one spelling, so that an include loop is seen however its
+// paths are written.
+std::string SameFile(const std::string& file) {
+    std::error_code ec;
+    const fs::path p = fs::weakly_canonical(file, ec);
+    return ec ? file : p.string();
 }
 
 // What every load and every later prefab copy share: the asset folder, the
@@ -70,15 +73,18 @@ public:
         if (j.size() != 1 || !j["include"].is_string())
             Fail(file, path, "an include stands alone: {\"include\": \"File.json\"}");
         const std::string included = (fs::path(file).parent_path() / j["include"].get<std::string>()).string();
-        bool ok = false;
-        const std::string text = ReadFile(included, ok);
-        if (!ok) Fail(file, path, "cannot read included file '" + included + "'");
-        auto doc = std::make_unique<Json>();
-        try {
-            *doc = Json::parse(text);
-        } catch (const Json::parse_error& e) {
-            Fail(included, path, std::string("not valid JSON: ") + e.what());
+        const std::string same = SameFile(included);
+        for (const std::string& open : _includes) {
+            if (open != same) continue;
+            std::string loop;
+            for (const std::string& f : _includes) loop += f + " -> ";
+            Fail(file, path, "the include of '" + included + "' makes a loop: " + loop + same);
         }
+        std::string text, error;
+        if (!ReadTextFile(included, text, error)) Fail(file, path, "included file: " + error);
+        auto doc = std::make_unique<Json>();
+        if (!ParseJson(text, *doc, error)) Fail(included, path, "not valid JSON: " + error);
+        _includes.push_back(same);
         file = included;
         _docs.push_back(std::move(doc));
         return Expand(*_docs.back(), file, path);
@@ -88,12 +94,16 @@ public:
     // set later, once every object exists.
     std::unique_ptr<SceneObject> Build(const Json& source, std::string file, const std::string& parentPath,
                                        IdMap* ids, bool global) {
+        // The files this object came through are open until its subtree is built.
+        const std::size_t openIncludes = _includes.size();
         const Json& j = Expand(source, file, parentPath);
         std::string name;
         if (!j.contains("name") || !j["name"].is_string())
             Fail(file, parentPath, "every object needs a \"name\" text");
         name = j["name"].get<std::string>();
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        if (_depth >= kMaxObjectDepth)
+            Fail(file, path, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         auto object = std::make_unique<SceneObject>(_scene, name);
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
@@ -140,8 +150,12 @@ public:
                 Fail(file, path, "unknown key '" + key + "'");
             }
         }
-        if (j.contains("children"))
+        if (j.contains("children")) {
+            ++_depth;
             for (const Json& child : j["children"]) object->AddChild(Build(child, file, path, ids, global));
+            --_depth;
+        }
+        _includes.resize(openIncludes);
         return object;
     }
 
@@ -188,6 +202,7 @@ public:
     }
 
     void LoadDocument(const Json& doc, const std::string& file) {
+        _includes = {SameFile(file)};
         if (!doc.is_object()) Fail(file, "", "the scene must be a JSON object");
         for (auto it = doc.begin(); it != doc.end(); ++it)
             if (it.key() != "canvas" && it.key() != "objects" && it.key() != "prefabs")
@@ -202,6 +217,7 @@ public:
             if (!doc["prefabs"].is_array()) Fail(file, "", "\"prefabs\" must be a list");
             for (const Json& pj : doc["prefabs"]) {
                 std::string pfile = file;
+                const std::size_t openIncludes = _includes.size();
                 const Json& expanded = Expand(pj, pfile, "");
                 // Ids inside a prefab belong to each copy; the prefab's own id is
                 // global, and inside each copy it names that copy's root (so a
@@ -219,6 +235,7 @@ public:
                 }
                 _shared->prefabs[p] = {inner, pfile};
                 _idMaps.push_back(std::move(ids));
+                _includes.resize(openIncludes);
             }
         }
         if (doc.contains("objects")) {
@@ -232,6 +249,7 @@ public:
         auto it = _shared->prefabs.find(&prefab);
         if (it == _shared->prefabs.end()) throw SceneError("Instantiate: '" + prefab.Name() + "' is not a prefab");
         auto ids = std::make_unique<IdMap>();
+        _includes = {SameFile(it->second.file)};
         auto copy = Build(it->second.json, it->second.file, parent.Path(), ids.get(), false);
         SceneObject* placed = parent.AddChild(std::move(copy));
         SetFields();
@@ -253,17 +271,16 @@ private:
     std::vector<std::unique_ptr<Json>> _docs;
     std::vector<std::unique_ptr<IdMap>> _idMaps;
     IdMap* _localIds = nullptr;
+    std::vector<std::string> _includes;  // the scene file, then the includes being expanded
+    int _depth = 0;                      // of the object being built below its top
 };
 
 void LoadInto(Scene& scene, const std::string& text, const std::string& file, const std::string& assetDir) {
     auto shared = std::make_shared<Shared>();
     shared->assetDir = assetDir;
     Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw SceneError(file + ": not valid JSON: " + e.what());
-    }
+    std::string error;
+    if (!ParseJson(text, doc, error)) throw SceneError(file + ": not valid JSON: " + error);
     {
         Loader loader(scene, shared);
         loader.LoadDocument(doc, file);
@@ -278,9 +295,8 @@ void LoadInto(Scene& scene, const std::string& text, const std::string& file, co
 }  // namespace
 
 void SceneLoader::Load(Scene& scene, const std::string& file, const std::string& assetDir) {
-    bool ok = false;
-    const std::string text = ReadFile(file, ok);
-    if (!ok) throw SceneError(file + ": cannot read the scene file");
+    std::string text, error;
+    if (!ReadTextFile(file, text, error)) throw SceneError(file + ": the scene file: " + error);
     LoadInto(scene, text, file, assetDir);
 }
 

@@ -1,13 +1,13 @@
 #include "Engine/ScriptRunner.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
+#include <cmath>
 #include <ostream>
 #include <sstream>
 
 #include "Engine/Driver.h"
 #include "Engine/ScriptHost.h"
+#include "Engine/TextFile.h"
 
 namespace zembrio {
 
@@ -31,18 +31,30 @@ std::string Word(const std::string& s, std::string& rest) {
     return s.substr(0, end);
 }
 
-bool ParseNumber(const std::string& s, double& out) {
+// The longest a script may wait at once, and the most frames it may run
+// at once (the same hour at 60 frames a second): a bigger value is a typo
+// that would only stall the run.
+constexpr int kMaxWaitSeconds = 3600;
+constexpr long long kMaxFrames = 216000;
+// The widest screen a script may ask for, in pixels.
+constexpr long long kMaxWidth = 16384;
+
+// A finite decimal number from 0 to kMaxWaitSeconds, the whole text.
+bool ParseSeconds(const std::string& s, double& out) {
     if (s.empty()) return false;
-    const char* first = s.data();
     const char* last = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(first, last, out);
-    return ec == std::errc() && ptr == last;
+    auto [ptr, ec] = std::from_chars(s.data(), last, out);
+    return ec == std::errc() && ptr == last && std::isfinite(out) && out >= 0 && out <= kMaxWaitSeconds;
 }
 
-bool ParseInt(const std::string& s, long long& out) {
+// A whole number from `low` to `high`, the whole text.
+bool ParseInt(const std::string& s, long long low, long long high, int& out) {
+    long long n = 0;
     if (s.empty()) return false;
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && ptr == s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+    if (ec != std::errc() || ptr != s.data() + s.size() || n < low || n > high) return false;
+    out = static_cast<int>(n);
+    return true;
 }
 
 // One line; "" when it held, else why not.
@@ -62,14 +74,16 @@ std::string RunLine(Driver& driver, ScriptHost& host, const std::string& line) {
     }
     if (command == "wait") {
         double seconds = 0;
-        if (!ParseNumber(rest, seconds) || seconds < 0) return "bad number '" + rest + "' (wait takes seconds)";
+        if (!ParseSeconds(rest, seconds))
+            return "bad number '" + rest + "' (wait takes seconds from 0 to " + std::to_string(kMaxWaitSeconds) + ")";
         driver.Wait(static_cast<float>(seconds));
         return "";
     }
     if (command == "frames") {
-        long long n = 0;
-        if (!ParseInt(rest, n) || n < 0) return "bad number '" + rest + "' (frames takes a whole number)";
-        driver.Frames(static_cast<int>(n));
+        int n = 0;
+        if (!ParseInt(rest, 0, kMaxFrames, n))
+            return "bad number '" + rest + "' (frames takes a whole number from 0 to " + std::to_string(kMaxFrames) + ")";
+        driver.Frames(n);
         return "";
     }
     if (command == "mic") {
@@ -89,9 +103,10 @@ std::string RunLine(Driver& driver, ScriptHost& host, const std::string& line) {
         return "";
     }
     if (command == "width") {
-        long long n = 0;
-        if (!ParseInt(rest, n) || n <= 0) return "bad number '" + rest + "' (width takes pixels)";
-        return host.SetWidth(static_cast<int>(n));
+        int n = 0;
+        if (!ParseInt(rest, 1, kMaxWidth, n))
+            return "bad number '" + rest + "' (width takes pixels from 1 to " + std::to_string(kMaxWidth) + ")";
+        return host.SetWidth(n);
     }
     if (command == "restart") {
         if (!rest.empty()) return "restart takes nothing";
@@ -170,12 +185,11 @@ int RunScriptText(ScriptHost& host, const std::string& text, const std::string& 
 }
 
 int RunScript(ScriptHost& host, const std::string& path, std::ostream& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error << path << ": cannot read the script\n";
+    std::string text, why;
+    if (!ReadTextFile(path, text, why)) {
+        error << "the script: " << why << "\n";
         return 1;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
     return RunScriptText(host, text, path, error);
 }
 

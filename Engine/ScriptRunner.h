@@ -2,9 +2,9 @@
 // Plays a script of user steps against a ScriptHost, one command a line;
 // '#' starts a comment:
 //   tap PATH | press PATH | release PATH
-//   wait SECONDS | frames N
+//   wait SECONDS | frames N    (at most 3600 s or 216000 frames at once)
 //   mic WAV | mic silence | mic none
-//   platform android|iphone|other | focus on|off | width PIXELS
+//   platform android|iphone|other | focus on|off | width PIXELS (1 to 16384)
 //   expect shown PATH | expect hidden PATH | expect text PATH TEXT
 //   expect link TEXT
 //   restart

@@ -1,15 +1,18 @@
 #include "Engine/Wav.h"
 
 #include <cfloat>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 
 namespace zembrio::wav {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr float kScale = 32767.0f;
 
@@ -74,6 +77,23 @@ std::vector<std::uint8_t> EncodeWith(const SoundClip& clip) {
     return bytes;
 }
 
+
+// A clip of the 16-bit values in `dataSize` bytes at `in`; a partial last
+// value or frame is dropped.
+SoundClipPtr FromSamples(const std::uint8_t* in, std::int64_t dataSize, int channels, int rate,
+                         const std::string& name) {
+    const std::int64_t frames = (dataSize / 2) / channels;
+    if (frames > std::numeric_limits<int>::max()) return nullptr;
+    auto clip = SoundClip::Create(name, static_cast<int>(frames), channels, rate);
+    const std::size_t valueCount = clip->ValueCount();
+    float* out = clip->MutableData();
+    for (std::size_t i = 0; i < valueCount; ++i) {
+        const auto u = static_cast<std::uint16_t>(in[2 * i] | (in[2 * i + 1] << 8));
+        out[i] = FromPcm(static_cast<std::int16_t>(u));
+    }
+    return clip;
+}
+
 }  // namespace
 
 std::int16_t ToPcmRounded(float x) { return RoundHalfEven(Clamp(x) * kScale); }
@@ -123,30 +143,113 @@ SoundClipPtr Decode(std::span<const std::uint8_t> bytes, const std::string& name
     const std::int64_t dataSize = Get32(p + dataSizeAt);
     const std::int64_t samplesAt = 28 + formatSize;
     if (dataSize < 0 || samplesAt + dataSize > size) return nullptr;
+    return FromSamples(p + samplesAt, dataSize, channels, rate, name);
+}
 
-    const std::int64_t frames = (dataSize / 2) / channels;
-    if (frames > std::numeric_limits<int>::max()) return nullptr;
-    auto clip = SoundClip::Create(name, static_cast<int>(frames), channels, rate);
-
-    const std::size_t valueCount = clip->ValueCount();
-    const std::uint8_t* in = p + samplesAt;
-    float* out = clip->MutableData();
-    for (std::size_t i = 0; i < valueCount; ++i) {
-        const auto u = static_cast<std::uint16_t>(in[2 * i] | (in[2 * i + 1] << 8));
-        out[i] = FromPcm(static_cast<std::int16_t>(u));
+SoundClipPtr DecodeChunks(std::span<const std::uint8_t> bytes, const std::string& name, std::string& why) {
+    const std::uint8_t* p = bytes.data();
+    const std::uint64_t size = bytes.size();
+    why.clear();
+    if (size < 12 || std::memcmp(p, "RIFF", 4) != 0) {
+        why = "no \"RIFF\" tag at its start";
+        return nullptr;
     }
-    return clip;
+    if (std::memcmp(p + 8, "WAVE", 4) != 0) {
+        why = "no \"WAVE\" tag after \"RIFF\"";
+        return nullptr;
+    }
+    // The RIFF size is not trusted: writers that were cut short leave it
+    // wrong, and every chunk is checked against the bytes really there.
+    int channels = 0;
+    int rate = 0;
+    const std::uint8_t* samples = nullptr;
+    std::uint64_t dataSize = 0;
+    for (std::uint64_t at = 12; at + 8 <= size && !(channels && samples);) {
+        const std::uint8_t* chunk = p + at;
+        const std::uint64_t chunkSize = static_cast<std::uint32_t>(Get32(chunk + 4));
+        const std::uint64_t body = at + 8;
+        if (chunkSize > size - body) {
+            why = "the chunk at byte " + std::to_string(at) + " announces " + std::to_string(chunkSize) +
+                  " bytes, but only " + std::to_string(size - body) + " follow";
+            return nullptr;
+        }
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && !channels) {
+            if (chunkSize < 16) {
+                why = "its \"fmt \" chunk is " + std::to_string(chunkSize) + " bytes, fewer than 16";
+                return nullptr;
+            }
+            const std::uint8_t* f = p + body;
+            std::uint32_t format = Get16(f);
+            // The extensible form names its real format in the first two
+            // bytes of a sub-format id at 24.
+            if (format == 0xFFFE && chunkSize >= 40) format = Get16(f + 24);
+            const std::uint32_t count = Get16(f + 2);
+            const std::uint32_t frequency = static_cast<std::uint32_t>(Get32(f + 4));
+            const std::uint32_t block = Get16(f + 12);
+            const std::uint32_t bits = Get16(f + 14);
+            if (format != 1) {
+                why = "its samples are of format " + std::to_string(format) + ", not PCM (1)";
+            } else if (bits != 16) {
+                why = "its samples have " + std::to_string(bits) + " bits, not 16";
+            } else if (count < 1 || count > 8) {
+                why = std::to_string(count) + " channels, not 1 to 8";
+            } else if (frequency < 8000 || frequency > 192000) {
+                why = "a rate of " + std::to_string(frequency) + " Hz, not 8000 to 192000";
+            } else if (block != 2 * count) {
+                why = "a block of " + std::to_string(block) + " bytes for " + std::to_string(count) + " channels";
+            }
+            if (!why.empty()) return nullptr;
+            channels = static_cast<int>(count);
+            rate = static_cast<int>(frequency);
+        } else if (std::memcmp(chunk, "data", 4) == 0 && !samples) {
+            samples = p + body;
+            dataSize = chunkSize;
+        }
+        at = body + chunkSize + (chunkSize & 1);
+    }
+    if (!channels) {
+        why = "no \"fmt \" chunk";
+        return nullptr;
+    }
+    if (!samples) {
+        why = "no \"data\" chunk";
+        return nullptr;
+    }
+    return FromSamples(samples, static_cast<std::int64_t>(dataSize), channels, rate, name);
 }
 
 SoundClipPtr DecodeFile(const std::string& path, const std::string& name, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read '" + path + "'";
+    const std::string notWav = "'" + path + "' is not a 16-bit PCM WAV file: ";
+    // Checked before opening, so that a device such as /dev/zero or a huge
+    // file is never read into memory.
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec) {
+        error = "cannot read '" + path + "': " + ec.message();
         return nullptr;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    SoundClipPtr clip = Decode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, name);
-    if (!clip) error = "'" + path + "' is not a 16-bit PCM WAV file";
+    if (!fs::is_regular_file(status)) {
+        error = notWav + "not a regular file";
+        return nullptr;
+    }
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) {
+        error = "cannot read '" + path + "': " + ec.message();
+        return nullptr;
+    }
+    if (size > kMaxFileSize) {
+        error = notWav + "larger than 1 GiB";
+        return nullptr;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+        error = "cannot read '" + path + "': " + std::strerror(errno);
+        return nullptr;
+    }
+    std::string why;
+    SoundClipPtr clip = DecodeChunks(bytes, name, why);
+    if (!clip) error = notWav + why;
     return clip;
 }
 

@@ -40,8 +40,21 @@ void WriteHeader(std::uint8_t* out, int channels, int rate, std::uint32_t valueC
 // header announces, a bit depth other than 16, a channel count of 0 or a
 // rate of 0 or less.
 SoundClipPtr Decode(std::span<const std::uint8_t> bytes, const std::string& name);
-// Decodes the WAV file at `path`; nullptr with `error` ("cannot read '…'" or
-// "'…' is not a 16-bit PCM WAV file") when it can't.
+// The largest WAV file DecodeFile reads.
+inline constexpr std::uint64_t kMaxFileSize = std::uint64_t{1} << 30;
+
+// Decodes the bytes of a WAV file as other programs write it: the "RIFF" and
+// "WAVE" tags, then chunks as they come (each an id, a 32-bit size and its
+// bytes, padded to an even size). The "fmt " chunk must describe 16-bit PCM
+// with 1 to 8 channels at 8000 to 192000 Hz; the "data" chunk may lie
+// anywhere after the tags; "LIST" and every other chunk are skipped. A
+// partial last frame is dropped. nullptr with `why` when the bytes are not
+// such a file.
+SoundClipPtr DecodeChunks(std::span<const std::uint8_t> bytes, const std::string& name, std::string& why);
+// Decodes the WAV file at `path` with DecodeChunks; nullptr with `error`
+// ("cannot read '…': …" or "'…' is not a 16-bit PCM WAV file: …") when it
+// can't. Anything but a regular file of at most kMaxFileSize bytes is
+// refused before a byte is read.
 SoundClipPtr DecodeFile(const std::string& path, const std::string& name, std::string& error);
 
 }  // namespace zembrio::wav

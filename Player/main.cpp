@@ -1,9 +1,12 @@
 // zembrio: the app in a desktop window, or a script of user steps played on
 // the deterministic headless backend.
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "Engine/Registry.h"
@@ -25,6 +28,9 @@ constexpr const char* kUsage =
     "                  simulated clock (needs --script)\n"
     "  --mic WAV       with --headless: the microphone delivers this file\n"
     "  --assets DIR    read the scene, texts, pictures and sounds from DIR\n"
+    "  --seed N        seed the random draws with N (a whole number from 0 to\n"
+    "                  18446744073709551615); without it the window draws a new\n"
+    "                  seed at every start and --headless uses a fixed one\n"
     "  --help          show this text\n";
 
 struct Options {
@@ -33,7 +39,15 @@ struct Options {
     std::string script;
     std::string mic;
     std::string assets;
+    std::optional<std::uint64_t> seed;
 };
+
+// A whole number written in decimal digits only, that fits 64 bits.
+bool ParseSeed(const std::string& text, std::uint64_t& out) {
+    const char* last = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), last, out);
+    return ec == std::errc() && ptr == last;
+}
 
 bool Parse(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -51,6 +65,16 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         else if (arg == "--script") { if (!value(o.script)) return false; }
         else if (arg == "--mic") { if (!value(o.mic)) return false; }
         else if (arg == "--assets") { if (!value(o.assets)) return false; }
+        else if (arg == "--seed") {
+            std::string text;
+            std::uint64_t seed = 0;
+            if (!value(text)) return false;
+            if (!ParseSeed(text, seed)) {
+                error = "--seed takes a whole number from 0 to 18446744073709551615, not '" + text + "'";
+                return false;
+            }
+            o.seed = seed;
+        }
         else {
             error = "unknown option '" + arg + "'";
             return false;
@@ -71,6 +95,7 @@ int RunHeadless(const Options& o) {
     zembrio::HostOptions host;
     host.storePath = o.store;
     if (!o.assets.empty()) host.app.assetDir = o.assets;
+    host.app.seed = zembrio::StartSeed(true, o.seed);
     try {
         zembrio::HeadlessHost h(host);
         h.Backend().system.echoLog = true;
@@ -107,5 +132,6 @@ int main(int argc, char** argv) {
     d.storePath = o.store;
     d.scriptPath = o.script;
     if (!o.assets.empty()) d.app.assetDir = o.assets;
+    d.app.seed = zembrio::StartSeed(false, o.seed);
     return zembrio::RunDesktop(d);
 }

@@ -28,6 +28,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -973,6 +974,43 @@ TEST(DesktopBinary, ScriptLinesTheDesktopCannotPlayFailWithWhy) {
         EXPECT_EQ(run.code, 1);
         EXPECT_NE(run.err.find(":2:"), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
+    }
+}
+
+// The phrase the speech translator shows for one recording on the headless
+// runner, started with `options`; the expectation fails on purpose to show it.
+std::string FirstPhrase(const std::vector<std::string>& options) {
+    TempFolder temp;
+    WriteFile(temp.File("s.zs"), "tap Splash/SkipButton\nrestart\ntap Menu/SpeakButton\nmic " +
+                                     std::string(ZEMBRIO_TEST_DIR) + "/Data/voice2s.wav\n"
+                                     "tap Translator/MicrophoneButton\nwait 2\ntap Translator/MicrophoneButton\n"
+                                     "wait 12.1\nexpect text SpeakTranslationResult/TranslateText -\n");
+    std::vector<std::string> args = {"--headless", "--script", temp.File("s.zs")};
+    args.insert(args.end(), options.begin(), options.end());
+    const RunResult run = RunZembrio(args, {}, temp);
+    const std::string shows = "but it shows \"";
+    const auto at = run.err.find(shows);
+    if (run.code != 1 || at == std::string::npos) ADD_FAILURE() << run.err;
+    return at == std::string::npos ? "" : run.err.substr(at + shows.size(), run.err.find('"', at + shows.size()) - at - shows.size());
+}
+
+TEST(DesktopBinary, OneSeedGivesTheSameDrawsAndTheSeedReachesThem) {
+    EXPECT_EQ(FirstPhrase({"--seed", "7"}), FirstPhrase({"--seed", "7"}));
+    EXPECT_EQ(FirstPhrase({}), FirstPhrase({"--seed", std::to_string(AppConfig::kDefaultSeed)}));
+    std::set<std::string> phrases;
+    for (int seed = 1; seed <= 5; ++seed) phrases.insert(FirstPhrase({"--seed", std::to_string(seed)}));
+    EXPECT_GE(phrases.size(), 2u) << "five seeds drew one phrase";
+}
+
+TEST(DesktopBinary, ASeedIsAWholeNumberThatFits64Bits) {
+    for (const char* bad : {"abc", "-1", "+1", "1.5", "18446744073709551616", "", " 1", "0x10"}) {
+        SCOPED_TRACE(bad);
+        TempFolder temp;
+        WriteFile(temp.File("s.zs"), "frames 1\n");
+        const RunResult run = RunZembrio({"--headless", "--script", temp.File("s.zs"), "--seed", bad}, {}, temp);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_NE(run.err.find("--seed takes a whole number from 0 to 18446744073709551615, not '" + std::string(bad) + "'"),
+                  std::string::npos) << run.err;
     }
 }
 

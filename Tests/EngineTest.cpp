@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "Engine/Audio.h"
@@ -300,6 +302,14 @@ TEST_F(EngineTest, AClipThatEndsStopsUnlessItLoops) {
     EXPECT_TRUE(out.IsPlaying());
 }
 
+// ---------------------------------------------------------------- the seed
+
+TEST(StartSeed, TheWindowDrawsANewSeedAtEveryStartTheRunnerKeepsItsOwnAGivenOneWins) {
+    EXPECT_NE(StartSeed(false, std::nullopt), StartSeed(false, std::nullopt));
+    EXPECT_EQ(StartSeed(true, std::nullopt), AppConfig::kDefaultSeed);
+    for (const bool headless : {false, true}) EXPECT_EQ(StartSeed(headless, 7), 7u);
+}
+
 // -------------------------------------------------------------- the loader
 
 struct BrokenScene {
@@ -350,6 +360,118 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// Files around a scene: includes, the string tables, the files themselves.
+struct BrokenFiles {
+    const char* what;
+    // Under the asset folder: "/" ends a folder, "-" removes it, "->PATH" links to PATH.
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::string> expected;                       // in the message; "@" is the asset folder
+};
+
+std::string Nested(int levels, const std::string& open, const std::string& inner, const std::string& close) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += open;
+    text += inner;
+    for (int i = 0; i < levels; ++i) text += close;
+    return text;
+}
+
+class SceneFilesTest : public ::testing::TestWithParam<BrokenFiles> {};
+
+// Each start from a broken asset folder stops with one message naming the file.
+TEST_P(SceneFilesTest, AStartFromBrokenFilesStopsWithOneMessageNamingThePath) {
+    const BrokenFiles& c = GetParam();
+    const TempDir assets;
+    std::filesystem::create_directories(assets.Path() / "Scenes");
+    std::filesystem::create_directories(assets.Path() / "Localization");
+    std::ofstream(assets.File("Localization/en.json")) << R"({"name": "English", "strings": {}})";
+    for (const auto& [name, text] : c.files) {
+        std::filesystem::create_directories(std::filesystem::path(assets.File(name)).parent_path());
+        if (name.back() == '/') std::filesystem::create_directories(assets.File(name));
+        else if (text == "-") std::filesystem::remove_all(assets.File(name));
+        else if (text.rfind("->", 0) == 0) std::filesystem::create_symlink(text.substr(2), assets.File(name));
+        else std::ofstream(assets.File(name)) << text;
+    }
+    HostOptions options;
+    options.app.assetDir = assets.Path().string();
+    try {
+        HeadlessHost host(options);
+        FAIL() << c.what << ": no error";
+    } catch (const SceneError& e) {
+        std::string m = e.what();
+        for (std::string expected : c.expected) {
+            for (auto at = expected.find('@'); at != std::string::npos; at = expected.find('@'))
+                expected.replace(at, 1, assets.Path().string());
+            EXPECT_NE(m.find(expected), std::string::npos) << m << "\nlacks: " << expected;
+        }
+    }
+}
+
+const std::string kTop = R"({"objects": [{"name": "Top", "children": [{"include": "Part.json"}]}]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneFilesTest,
+    ::testing::Values(
+        BrokenFiles{"include_of_itself",
+                    {{"Scenes/Main.json", kTop}, {"Scenes/Part.json", R"({"name": "Part", "children": [{"include": "Part.json"}]})"}},
+                    {"@/Scenes/Part.json: Top/Part: the include of", "makes a loop: @/Scenes/Main.json -> @/Scenes/Part.json -> @/Scenes/Part.json"}},
+        BrokenFiles{"include_loop_through_others",
+                    {{"Scenes/Main.json", kTop},
+                     {"Scenes/Part.json", R"({"include": "Sub/Other.json"})"},
+                     {"Scenes/Sub/Other.json", R"({"name": "Other", "children": [{"include": "../Main.json"}]})"}},
+                    {"@/Scenes/Sub/Other.json: Top/Other: the include of", "makes a loop: @/Scenes/Main.json -> @/Scenes/Part.json -> @/Scenes/Sub/Other.json -> @/Scenes/Main.json"}},
+        BrokenFiles{"objects_nested_too_deep",
+                    {{"Scenes/Main.json", R"({"objects": [)" + Nested(100, R"({"name": "N", "children": [)", "", "]}") + "]}"}},
+                    {"@/Scenes/Main.json: N/N/N/", "objects nested deeper than 64 levels"}},
+        BrokenFiles{"json_nested_too_deep",
+                    {{"Scenes/Main.json", R"({"prefabs": [{"name": "P", "components": [{"type": "Image", "fillAmount": )" +
+                                              Nested(100000, "[", "", "]") + "}]}]}"}},
+                    {"@/Scenes/Main.json: not valid JSON: line 1: lists and objects nested deeper than 256 levels"}},
+        BrokenFiles{"number_too_large",
+                    {{"Scenes/Main.json", R"({"canvas": [1e999, 1920]})"}},
+                    {"@/Scenes/Main.json: not valid JSON: ", "number overflow"}},
+        BrokenFiles{"number_too_large_in_an_include",
+                    {{"Scenes/Main.json", kTop}, {"Scenes/Part.json", R"({"name": "Part", "scale": [1e999, 1, 1]})"}},
+                    {"@/Scenes/Part.json: Top: not valid JSON: ", "number overflow"}},
+        BrokenFiles{"scene_file_missing", {}, {"@/Scenes/Main.json: the scene file: cannot read", "No such file"}},
+        BrokenFiles{"scene_file_a_folder", {{"Scenes/Main.json/", ""}},
+                    {"@/Scenes/Main.json: the scene file: cannot read '@/Scenes/Main.json': it is a folder"}},
+        BrokenFiles{"included_file_a_folder", {{"Scenes/Main.json", kTop}, {"Scenes/Part.json/", ""}},
+                    {"@/Scenes/Main.json: Top: included file: cannot read '@/Scenes/Part.json': it is a folder"}},
+        BrokenFiles{"included_file_missing", {{"Scenes/Main.json", kTop}},
+                    {"@/Scenes/Main.json: Top: included file: cannot read '@/Scenes/Part.json'"}},
+        // A regular file whose read fails: its first bytes map no memory.
+        BrokenFiles{"included_file_unreadable",
+                    {{"Scenes/Main.json", kTop}, {"Scenes/Part.json", R"({"include": "/proc/self/mem"})"}},
+                    {"@/Scenes/Part.json: Top: included file: cannot read '/proc/self/mem': Input/output error"}},
+        BrokenFiles{"string_tables_missing", {{"Scenes/Main.json", "{}"}, {"Localization", "-"}},
+                    {"@/Localization: cannot list the string tables: No such file"}},
+        BrokenFiles{"string_table_a_folder", {{"Scenes/Main.json", "{}"}, {"Localization/ru.json/", ""}},
+                    {"string table: cannot read '@/Localization/ru.json': it is a folder"}},
+        BrokenFiles{"string_table_unreadable", {{"Scenes/Main.json", "{}"}, {"Localization/ru.json", "->/proc/self/mem"}},
+                    {"string table: cannot read '@/Localization/ru.json': Input/output error"}},
+        BrokenFiles{"string_table_number_too_large",
+                    {{"Scenes/Main.json", "{}"}, {"Localization/ru.json", R"({"name": 1e999, "strings": {}})"}},
+                    {"@/Localization/ru.json: not valid JSON: ", "number overflow"}},
+        BrokenFiles{"string_table_nested_too_deep",
+                    {{"Scenes/Main.json", "{}"}, {"Localization/ru.json", "{\"x\":\n" + Nested(300, "{\"a\":", "1", "}") + "}"}},
+                    {"@/Localization/ru.json: not valid JSON: line 2: lists and objects nested deeper than 256 levels"}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(SceneFiles, ThisFixtureStartsWhenNothingIsBroken) {
+    const TempDir assets;
+    std::filesystem::create_directories(assets.Path() / "Scenes");
+    std::filesystem::create_directories(assets.Path() / "Localization");
+    std::ofstream(assets.File("Localization/en.json")) << R"({"name": "English", "strings": {}})";
+    std::ofstream(assets.File("Scenes/Main.json")) << kTop;
+    std::ofstream(assets.File("Scenes/Part.json")) << R"({"name": "Part", "children": [{"include": "Leaf.json"}, {"include": "Leaf.json"}]})";
+    std::ofstream(assets.File("Scenes/Leaf.json")) << R"({"name": "Leaf"})";
+    HostOptions options;
+    options.app.assetDir = assets.Path().string();
+    HeadlessHost host(options);
+    EXPECT_EQ(host.GetApp().GetScene().FindByPath("Top/Part/Leaf").size(), 2u);
+}
+
 // -------------------------------------------------------------- the runner
 
 struct ScriptCase {
@@ -383,6 +505,23 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"unknown_command", "tap Go\njump Go\n", 2, "unknown command 'jump'"},
         ScriptCase{"bad_number", "wait soon\n", 1, "bad number 'soon'"},
         ScriptCase{"bad_frames", "frames 1.5\n", 1, "bad number '1.5'"},
+        ScriptCase{"wait_inf", "frames 1\nwait inf\n", 2, "bad number 'inf' (wait takes seconds from 0 to 3600)"},
+        ScriptCase{"wait_nan", "wait nan\n", 1, "bad number 'nan'"},
+        ScriptCase{"wait_too_long", "wait 1e10\n", 1, "bad number '1e10'"},
+        ScriptCase{"wait_past_the_bound", "wait 3600.5\n", 1, "bad number '3600.5'"},
+        ScriptCase{"wait_negative", "wait -1\n", 1, "bad number '-1'"},
+        ScriptCase{"wait_trailing_text", "wait 2s\n", 1, "bad number '2s'"},
+        ScriptCase{"wait_the_bound", "wait 0\nwait 3600\n", 0, ""},
+        ScriptCase{"frames_past_int", "frames 4294967297\n", 1,
+                   "bad number '4294967297' (frames takes a whole number from 0 to 216000)"},
+        ScriptCase{"frames_past_the_bound", "frames 216001\n", 1, "bad number '216001'"},
+        ScriptCase{"frames_signed", "frames +3\n", 1, "bad number '+3'"},
+        ScriptCase{"width_zero", "width 0\n", 1, "bad number '0' (width takes pixels from 1 to 16384)"},
+        ScriptCase{"width_huge", "width 99999999999\n", 1, "bad number '99999999999'"},
+        ScriptCase{"index_past_int", "tap Item#99999999999999999999\n", 1,
+                   "bad index in 'Item#99999999999999999999' (#i takes a whole number from 0 to 999999)"},
+        ScriptCase{"index_past_the_bound", "expect shown Item#1000000\n", 1, "bad index in 'Item#1000000'"},
+        ScriptCase{"index_picks_a_namesake", "expect shown Item#1\n", 0, ""},
         ScriptCase{"missing_object", "tap Nowhere\n", 1, "no object matches 'Nowhere'"},
         ScriptCase{"ambiguous_object", "expect shown Item\n", 1, "2 objects match 'Item'"},
         ScriptCase{"hidden_object", "tap Deep\n", 1, "is not shown"},
@@ -392,14 +531,25 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"expectation_text", "expect text Go/Label Bye\n", 1, "expected text \"Bye\""},
         ScriptCase{"expectation_link", "expect link https://\n", 1, "none was opened"},
         ScriptCase{"unreadable_mic", "mic /no/such/file.wav\n", 1, "cannot read"},
+        ScriptCase{"mic_device", "mic /dev/zero\n", 1, "'/dev/zero' is not a 16-bit PCM WAV file: not a regular file"},
+        ScriptCase{"mic_folder", "mic /\n", 1, "'/' is not a 16-bit PCM WAV file: not a regular file"},
         ScriptCase{"bad_platform", "platform desktop\n", 1, "android, iphone or other"},
         ScriptCase{"screenshot_headless", "screenshot shot.png\n", 1, "desktop window"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, AnUnreadableScriptIsReported) {
-    std::ostringstream err;
-    EXPECT_NE(RunScript(*host, "/no/such/script.zs", err), 0);
-    EXPECT_NE(err.str().find("cannot read"), std::string::npos);
+    const std::pair<std::string, std::string> cases[] = {
+        {"/no/such/script.zs", "cannot read '/no/such/script.zs': No such file"},
+        {ZEMBRIO_TEST_DIR, "cannot read '" + std::string(ZEMBRIO_TEST_DIR) + "': it is a folder"},
+        {"/dev/zero", "cannot read '/dev/zero': not a regular file"},
+        // A regular file whose read fails: its first bytes map no memory.
+        {"/proc/self/mem", "cannot read '/proc/self/mem': Input/output error"},
+    };
+    for (const auto& [path, expected] : cases) {
+        std::ostringstream err;
+        EXPECT_NE(RunScript(*host, path, err), 0);
+        EXPECT_NE(err.str().find(expected), std::string::npos) << err.str();
+    }
 }
 
 }  // namespace

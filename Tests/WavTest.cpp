@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "Engine/SoundClip.h"
 #include "Engine/Wav.h"
+#include "Tests/AppFixture.h"
 
 namespace zembrio {
 namespace {
@@ -245,6 +248,155 @@ TEST(WavDecode, OddSizesDropPartialValuesAndFrames) {
         for (std::size_t i = 0; i < clip->ValueCount(); ++i) {
             EXPECT_EQ(clip->Data()[i], wav::FromPcm(Read16s(b, 44 + 2 * i))) << i;
         }
+    }
+}
+
+// ------------------------------------------------------------ WAV files
+
+// A chunk: its id, its size and its bytes, padded to an even size.
+Bytes Chunk(const char* id, const Bytes& body, std::uint32_t announced = 0xFFFFFFFF) {
+    Bytes b(8);
+    std::memcpy(b.data(), id, 4);
+    Write32(b, 4, announced != 0xFFFFFFFF ? announced : static_cast<std::uint32_t>(body.size()));
+    b.insert(b.end(), body.begin(), body.end());
+    if (body.size() % 2) b.push_back(0);
+    return b;
+}
+
+Bytes Fmt(int channels = 1, int rate = 8000, int bits = 16, int format = 1, int size = 16) {
+    Bytes f(16);
+    Write16(f, 0, static_cast<std::uint16_t>(format));
+    Write16(f, 2, static_cast<std::uint16_t>(channels));
+    Write32(f, 4, static_cast<std::uint32_t>(rate));
+    const auto block = static_cast<std::uint32_t>(channels) * static_cast<std::uint32_t>(bits) / 8;
+    Write32(f, 8, static_cast<std::uint32_t>(rate) * block);
+    Write16(f, 12, static_cast<std::uint16_t>(block));
+    Write16(f, 14, static_cast<std::uint16_t>(bits));
+    f.resize(static_cast<std::size_t>(size));
+    return Chunk("fmt ", f);
+}
+
+Bytes Data(const std::vector<std::int16_t>& samples) { return Chunk("data", WithSamples({}, samples)); }
+
+Bytes Riff(const std::vector<Bytes>& chunks, const char* riff = "RIFF", const char* wave = "WAVE") {
+    Bytes b(12);
+    std::memcpy(b.data(), riff, 4);
+    std::memcpy(b.data() + 8, wave, 4);
+    for (const Bytes& c : chunks) b.insert(b.end(), c.begin(), c.end());
+    Write32(b, 4, static_cast<std::uint32_t>(b.size() - 8));
+    return b;
+}
+
+struct FileCase {
+    const char* what;
+    Bytes bytes;
+    int channels;
+    int rate;
+    std::vector<float> values;
+};
+
+TEST(WavChunks, ReadsTheChunksAsTheyCome) {
+    const Bytes list = Chunk("LIST", {'I', 'N', 'F', 'O', 'I', 'S', 'F', 'T', 3, 0, 0, 0, 'a', 'b', 'c'});
+    Bytes extensible(40);
+    Write16(extensible, 0, 0xFFFE);
+    Write16(extensible, 2, 2);
+    Write32(extensible, 4, 48000);
+    Write16(extensible, 12, 4);
+    Write16(extensible, 14, 16);
+    Write16(extensible, 16, 22);
+    Write16(extensible, 24, 1);  // the PCM sub-format
+    const float a = wav::FromPcm(100), b = wav::FromPcm(-200), c = wav::FromPcm(300);
+    const FileCase cases[] = {
+        {"the fixed form", Riff({Fmt(), Data({100, -200, 300})}), 1, 8000, {a, b, c}},
+        {"a LIST chunk before the data", Riff({Fmt(), list, Data({100, -200, 300})}), 1, 8000, {a, b, c}},
+        {"an odd-sized chunk, padded", Riff({Chunk("odd ", {1, 2, 3}), Fmt(), Data({100})}), 1, 8000, {a}},
+        {"the data before the format", Riff({Data({100, -200}), Fmt(2, 192000)}), 2, 192000, {a, b}},
+        {"an 18-byte format chunk", Riff({Fmt(1, 22050, 16, 1, 18), Data({300})}), 1, 22050, {c}},
+        {"the extensible format", Riff({Chunk("fmt ", extensible), Data({100, -200})}), 2, 48000, {a, b}},
+        {"eight channels", Riff({Fmt(8), Data({100, -200, 300, 100, -200, 300, 100, -200})}), 8, 8000,
+         {a, b, c, a, b, c, a, b}},
+        {"a chunk after the data", Riff({Fmt(), Data({100}), list}), 1, 8000, {a}},
+        {"a partial frame", Riff({Fmt(2), Data({100, -200, 300})}), 2, 8000, {a, b}},
+        {"no samples", Riff({Fmt(), Data({})}), 1, 8000, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        auto clip = wav::DecodeChunks(c.bytes, "file", why);
+        ASSERT_NE(clip, nullptr) << why;
+        EXPECT_EQ(clip->Channels(), c.channels);
+        EXPECT_EQ(clip->Frequency(), c.rate);
+        EXPECT_EQ(std::vector<float>(clip->Data(), clip->Data() + clip->ValueCount()), c.values);
+    }
+}
+
+TEST(WavChunks, RefusesWhatIsNot16BitPcmAndSaysWhy) {
+    const Bytes samples = Data({1, 2});
+    Bytes truncated = Riff({Fmt(), samples});
+    truncated.pop_back();
+    const std::pair<Bytes, const char*> cases[] = {
+        {{}, "no \"RIFF\" tag"},
+        {Riff({Fmt(), samples}, "RIFX"), "no \"RIFF\" tag"},
+        {Riff({Fmt(), samples}, "RIFF", "AVI "), "no \"WAVE\" tag"},
+        {Riff({Fmt(65535), samples}), "65535 channels, not 1 to 8"},
+        {Riff({Fmt(0), samples}), "0 channels"},
+        {Riff({Fmt(9), samples}), "9 channels"},
+        {Riff({Fmt(1, 7999), samples}), "7999 Hz"},
+        {Riff({Fmt(1, 192001), samples}), "192001 Hz"},
+        {Riff({Fmt(1, 8000, 8), samples}), "8 bits, not 16"},
+        {Riff({Fmt(1, 8000, 24), samples}), "24 bits"},
+        {Riff({Fmt(1, 8000, 16, 3), samples}), "format 3, not PCM"},
+        {Riff({Fmt(1, 8000, 16, 1, 14), samples}), "fewer than 16"},
+        {Riff({samples}), "no \"fmt \" chunk"},
+        {Riff({Fmt()}), "no \"data\" chunk"},
+        {Riff({Fmt(), Chunk("LIST", {1, 2}, 0x7FFFFFFF), samples}), "at byte 36 announces 2147483647 bytes"},
+        {truncated, "announces 4 bytes, but only 3 follow"},
+    };
+    std::string why;
+    ASSERT_NE(wav::DecodeChunks(Riff({Fmt(), samples}), "ok", why), nullptr) << why;
+    for (const auto& [bytes, expected] : cases) {
+        SCOPED_TRACE(expected);
+        EXPECT_EQ(wav::DecodeChunks(bytes, "x", why), nullptr);
+        EXPECT_NE(why.find(expected), std::string::npos) << why;
+    }
+    // The block size must match the channels.
+    Bytes badBlock = Riff({Fmt(2), samples});
+    Write16(badBlock, 12 + 8 + 12, 2);
+    EXPECT_EQ(wav::DecodeChunks(badBlock, "x", why), nullptr);
+    EXPECT_NE(why.find("a block of 2 bytes for 2 channels"), std::string::npos) << why;
+}
+
+TEST(WavFile, RefusesAnythingButAReadableRegularWavFileBeforeReadingIt) {
+    const testing::TempDir temp;
+    const auto write = [&](const std::string& name, const Bytes& bytes) {
+        std::ofstream(temp.File(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return temp.File(name);
+    };
+    const std::string good = write("good.wav", Riff({Fmt(), Chunk("LIST", {1, 2, 3, 4}), Data({100, 200})}));
+    const std::string text = write("notes.wav", {'h', 'e', 'l', 'l', 'o'});
+    // Sparse, so the test writes no gigabyte.
+    const std::string huge = write("huge.wav", Riff({Fmt(), Data({1})}));
+    std::filesystem::resize_file(huge, wav::kMaxFileSize + 1);
+    std::filesystem::create_directory(temp.File("folder.wav"));
+
+    std::string error;
+    auto clip = wav::DecodeFile(good, "good", error);
+    ASSERT_NE(clip, nullptr) << error;
+    EXPECT_EQ(clip->ValueCount(), 2u);
+
+    const std::pair<std::string, std::string> cases[] = {
+        {temp.File("missing.wav"), "cannot read '" + temp.File("missing.wav") + "': No such file"},
+        {text, "'" + text + "' is not a 16-bit PCM WAV file: no \"RIFF\" tag"},
+        {huge, "'" + huge + "' is not a 16-bit PCM WAV file: larger than 1 GiB"},
+        {temp.File("folder.wav"), "'" + temp.File("folder.wav") + "' is not a 16-bit PCM WAV file: not a regular file"},
+        {"/dev/zero", "'/dev/zero' is not a 16-bit PCM WAV file: not a regular file"},
+    };
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(path);
+        error.clear();
+        EXPECT_EQ(wav::DecodeFile(path, "x", error), nullptr);
+        EXPECT_EQ(error.rfind(expected, 0), 0u) << error;
     }
 }
 
