@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -389,10 +390,11 @@ protected:
     }
     void TearDown() override { _host.reset(); }
 
-    DesktopHost& Open(int width, int height) {
+    // On the small scene, or with `assets` on another (AppConfig{}.assetDir: the shipped one).
+    DesktopHost& Open(int width, int height, const std::string& assets = kSceneDir) {
         DesktopOptions options;
         options.storePath = _temp.File("store.db");
-        options.app.assetDir = kSceneDir;
+        options.app.assetDir = assets;
         options.windowWidth = width;
         options.windowHeight = height;
         _host = std::make_unique<DesktopHost>(options);
@@ -514,6 +516,116 @@ TEST_F(DesktopWindow, FramesThatShowTheSameTextsRasteriseNoText) {
     EXPECT_EQ(_host->Text().BuiltCount(), built + 1);
 }
 
+// Frames step at their own pace, but a picture is drawn and presented only
+// when it differs from the one on screen, or the window lost its pixels.
+TEST_F(DesktopWindow, OnlyFramesThatChangeThePictureArePresented) {
+    Open(540, 960);
+    // Each frame a little after the last presented one, so that any may present.
+    auto presentedOver = [&](int frames, const std::function<void(int)>& change) {
+        const std::size_t before = _host->PresentedCount();
+        for (int i = 0; i < frames; ++i) {
+            change(i);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            Frames(1);
+        }
+        return _host->PresentedCount() - before;
+    };
+    const auto still = [](int) {};
+    presentedOver(1, still);
+    EXPECT_EQ(presentedOver(4, still), 0u) << "a still screen was presented again";
+
+    auto& title = *Get("Canvas/Title").GetComponent<TextLabel>();
+    auto& slider = *Get("Canvas/Slider").GetComponent<Slider>();
+    SceneObject& corner = Get("Canvas/Corner");
+    auto windowEvent = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(int)> change;
+    };
+    const Case cases[] = {
+        {"a text that changes", [&](int i) { title.SetText("Title " + std::to_string(i)); }},
+        {"a moving slider", [&](int i) { slider.SetValue(0.1f * static_cast<float>(i + 1)); }},
+        {"a picture switched off and on", [&](int i) { corner.SetActive(i % 2 == 1); }},
+        {"the window exposed", [&](int) { windowEvent(SDL_WINDOWEVENT_EXPOSED); }},
+        {"the window refocused", [&](int) { windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(presentedOver(4, c.change), 4u) << c.what;
+        EXPECT_EQ(presentedOver(2, still), 0u) << "after " << c.what;
+    }
+
+    // A pressed button darkens once and then holds still until released.
+    const Vec2 at = WindowCentre("Canvas/Button");
+    EXPECT_EQ(presentedOver(3, [&](int i) { if (i == 0) PushMouse(SDL_MOUSEBUTTONDOWN, at); }), 1u);
+    EXPECT_EQ(presentedOver(3, [&](int i) { if (i == 0) PushMouse(SDL_MOUSEBUTTONUP, at); }), 1u);
+
+    // A focused field's caret blinks twice a second.
+    Click(WindowCentre("Canvas/Field"));
+    const std::size_t blinks = presentedOver(40, still);  // 0.8 s or more
+    EXPECT_GE(blinks, 1u);
+    EXPECT_LE(blinks, 3u);
+}
+
+// The shipped onboarding and menu in a window of each shape: the app sees
+// the width of the phone screen as drawn, so a wide, short window lays out
+// as a narrow one, and a tall one whose phone screen is 1500 pixels or more
+// wide gets the wide layout, with every onboarding page whole and centred.
+TEST_F(DesktopWindow, TheScreenWidthIsThePhoneScreensAndEveryOnboardingPageShowsWhole) {
+    struct Case {
+        int width, height;
+        int screenWidth;
+        bool caption;
+    };
+    const Case cases[] = {{1600, 960, 540, true}, {1600, 2844, 1600, false}};
+    // The three pages' badge colours, centred 500 canvas pixels from the top.
+    const Color badges[] = {{0xFF, 0xC9, 0x3C, 0xFF}, {0x4D, 0xB6, 0xAC, 0xFF}, {0xFF, 0x8A, 0x3D, 0xFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Open(c.width, c.height, AppConfig{}.assetDir);
+        Frames(2);
+        EXPECT_EQ(_host->GetApp().GetRuntime().GetBackend().ScreenWidth(), c.screenWidth);
+        ASSERT_EQ(_driver->Tap("Splash/SkipButton"), "");
+        const float scale = static_cast<float>(c.screenWidth) / 1080.0f;
+        const float left = (static_cast<float>(c.width) - 1080 * scale) / 2;
+        const float top = (static_cast<float>(c.height) - 1920 * scale) / 2;
+        for (int page = 0; page < 3; ++page) {
+            SCOPED_TRACE("page " + std::to_string(page));
+            if (page > 0) ASSERT_EQ(_driver->Tap("Onboarding/NextButton"), "");
+            _driver->Wait(1.2f);  // the scroll reaches the page
+            const Picture shot = Shot();
+            // The page's badge is whole and in the middle; the scroll may end
+            // one frame's step (36 canvas pixels) past its target.
+            const int y = static_cast<int>(top + 500 * scale);
+            int from = shot.width, to = -1;
+            for (int x = 0; x < shot.width; ++x) {
+                if (shot.At(x, y) != Argb(badges[page])) continue;
+                from = std::min(from, x);
+                to = std::max(to, x);
+            }
+            ASSERT_GE(to, 0) << "the badge is not on screen";
+            EXPECT_NEAR((from + to) / 2.0f, left + 540 * scale, 40 * scale);
+            EXPECT_NEAR(static_cast<float>(to - from), 560 * scale, 8 * scale);
+            // No other page's badge shows beside it.
+            for (int other = 0; other < 3; ++other) {
+                if (other == page) continue;
+                int seen = 0;
+                for (int x = 0; x < shot.width; ++x) seen += shot.At(x, y) == Argb(badges[other]) ? 1 : 0;
+                EXPECT_EQ(seen, 0) << "page " << other;
+            }
+        }
+        ASSERT_EQ(_driver->Tap("Onboarding/NextButton"), "");
+        ASSERT_TRUE(_driver->Shown("Menu"));
+        EXPECT_EQ(_driver->Shown("Menu/MenuText"), c.caption);
+        _host.reset();
+        fs::remove(_temp.File("store.db"));
+    }
+}
+
 TEST_F(DesktopWindow, ButtonsDarkenWhilePressedAndGreyWhenTheyCannotBeUsed) {
     Open(540, 960);
     Frames(1);
@@ -551,7 +663,9 @@ TEST_F(DesktopWindow, ClicksReachTheObjectUnderThemAtEveryWindowShape) {
         EXPECT_TRUE(toggle.IsOn());
         EXPECT_TRUE(Get("Canvas/Toggle/Check").ActiveInHierarchy());
         EXPECT_EQ(_host->PixelWidth(), w);
-        EXPECT_EQ(_host->GetApp().GetRuntime().GetBackend().ScreenWidth(), w);
+        // The app reads the width of the phone screen as drawn, not the window's.
+        const float scale = std::min(static_cast<float>(w) / 1080.0f, static_cast<float>(h) / 1920.0f);
+        EXPECT_EQ(_host->GetApp().GetRuntime().GetBackend().ScreenWidth(), std::lround(1080 * scale));
         _host.reset();
     }
 }
@@ -699,9 +813,11 @@ TEST_F(DesktopWindow, APlayedClipReachesTheSoundOutput) {
     _env.Set("SDL_AUDIODRIVER", "disk");
     _env.Set("SDL_DISKAUDIOFILE", out);
     Open(540, 960);
-    ASSERT_TRUE(_host->HasSoundOutput());
+    Frames(2);
+    EXPECT_FALSE(_host->HasSoundOutput()) << "the device opens with the first sound";
     Get("Canvas/Speaker").GetComponent<SoundOutput>()->Play();
     Frames(18);  // 0.3 s in real time, while the device takes samples
+    ASSERT_TRUE(_host->HasSoundOutput());
     _host.reset();  // closes the device and its file
 
     // Float samples, two channels: silence, then the 440 Hz tone at its own
@@ -792,6 +908,9 @@ TEST_F(DesktopWindow, AMicrophoneThatIsUnpluggedEndsItsCaptureAndTheAppGoesOn) {
     WriteFile(_temp.File("in.raw"), std::string(4096, '\0'));
     _env.Set("SDL_DISKAUDIOFILEIN", _temp.File("in.raw"));
     Open(540, 960);
+    Get("Canvas/Speaker").GetComponent<SoundOutput>()->Play();
+    Frames(1);
+    ASSERT_TRUE(_host->HasSoundOutput());
     SdlMicrophone& mic = _host->Mic();
     ASSERT_TRUE(mic.Start("", false, 30, 44100));
     SDL_Event e{};
