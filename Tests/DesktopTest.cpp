@@ -113,10 +113,10 @@ struct RunResult {
     std::string err;
 };
 
-// Starts the built binary with `args`; `env` sets (a value) or removes
-// (nullopt) variables of this process's environment. Its standard error
-// goes to stderr.txt in `temp`.
-pid_t SpawnZembrio(const std::vector<std::string>& args,
+// Starts `program` with `args`; `env` sets (a value) or removes (nullopt)
+// variables of this process's environment. Its standard error goes to
+// stderr.txt in `temp`.
+pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& args,
                    const std::map<std::string, std::optional<std::string>>& env, const TempFolder& temp,
                    const std::vector<std::string>& wrapper = {}) {
     std::vector<std::string> entries;
@@ -131,7 +131,7 @@ pid_t SpawnZembrio(const std::vector<std::string>& args,
     envp.push_back(nullptr);
 
     std::vector<std::string> argStrings = wrapper;
-    argStrings.push_back(ZEMBRIO_BINARY);
+    argStrings.push_back(program);
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argStrings) argv.push_back(a.data());
@@ -146,6 +146,13 @@ pid_t SpawnZembrio(const std::vector<std::string>& args,
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = 0;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+
+// The same for the built binary.
+pid_t SpawnZembrio(const std::vector<std::string>& args,
+                   const std::map<std::string, std::optional<std::string>>& env, const TempFolder& temp,
+                   const std::vector<std::string>& wrapper = {}) {
+    return SpawnProgram(ZEMBRIO_BINARY, args, env, temp, wrapper);
 }
 
 RunResult WaitFor(pid_t pid, const TempFolder& temp) {
@@ -1102,6 +1109,56 @@ TEST(DesktopBinary, TheWindowRunsUntilAskedToCloseAndThenEndsCleanly) {
     const RunResult run = WaitFor(pid, temp);
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_TRUE(fs::exists(temp.File("s.db")));
+}
+
+// `cmake --install` lays the program out as a desktop program, and the
+// installed program reads the installed data, not the source tree's.
+TEST(DesktopBinary, TheInstalledProgramFindsItsDataBesideItself) {
+    TempFolder temp;
+    const std::string prefix = temp.File("prefix");
+    // From the build's own cmake: the one on PATH may be another.
+    const RunResult install =
+        WaitFor(SpawnProgram(CMAKE_COMMAND, {"--install", ZEMBRIO_BUILD_DIR, "--prefix", prefix}, {}, temp), temp);
+    ASSERT_EQ(install.code, 0) << install.err;
+    const std::string program = prefix + "/bin/zembrio";
+    const std::string data = prefix + "/share/zembrio";
+    const std::string entry = prefix + "/share/applications/zembrio.desktop";
+    for (const std::string& file : {program, data + "/Scenes/Main.json", data + "/Localization/shell.en.json",
+                                    data + "/Sprites/EmojiCard.png", entry})
+        EXPECT_TRUE(fs::is_regular_file(file)) << file;
+    EXPECT_EQ(LoadPng(prefix + "/share/icons/hicolor/256x256/apps/zembrio.png").width, 256);
+    EXPECT_NE(ReadFile(entry).find("Categories=AudioVideo;"), std::string::npos);
+    if (fs::exists("/usr/bin/desktop-file-validate")) {
+        const RunResult valid = WaitFor(SpawnProgram("/usr/bin/desktop-file-validate", {entry}, {}, temp), temp);
+        EXPECT_EQ(valid.code, 0) << valid.err;
+    } else {
+        ADD_FAILURE() << "desktop-file-validate is not installed (package desktop-file-utils)";
+    }
+
+    // The splash's title, changed in the installed copy only.
+    const std::string splash = data + "/Scenes/Screens/Splash.json";
+    std::string scene = ReadFile(splash);
+    const auto title = scene.find("\"text\": \"Zembrio\"");
+    ASSERT_NE(title, std::string::npos);
+    scene.replace(title, std::strlen("\"text\": \"Zembrio\""), "\"text\": \"Installed\"");
+    WriteFile(splash, scene);
+    struct Case {
+        std::vector<std::string> options;
+        const char* title;
+    };
+    const Case cases[] = {
+        {{}, "Installed"},
+        {{"--assets", std::string(ZEMBRIO_ASSET_DIR)}, "Zembrio"},  // --assets wins
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        WriteFile(temp.File("s.zs"), std::string("expect text Splash/SkipButton/Title ") + c.title + "\n");
+        std::vector<std::string> args = {"--headless", "--store", temp.File(std::string(c.title) + ".db"), "--script",
+                                         temp.File("s.zs")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const RunResult run = WaitFor(SpawnProgram(program, args, {}, temp), temp);
+        EXPECT_EQ(run.code, 0) << run.err;
+    }
 }
 
 // Under a real X server (Xvfb) the window takes the accelerated renderer
