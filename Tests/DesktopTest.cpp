@@ -571,11 +571,14 @@ TEST_F(DesktopWindow, OnlyFramesThatChangeThePictureArePresented) {
     EXPECT_EQ(presentedOver(3, [&](int i) { if (i == 0) PushMouse(SDL_MOUSEBUTTONDOWN, at); }), 1u);
     EXPECT_EQ(presentedOver(3, [&](int i) { if (i == 0) PushMouse(SDL_MOUSEBUTTONUP, at); }), 1u);
 
-    // A focused field's caret blinks twice a second.
+    // A focused field's caret blinks twice a second: one picture for each
+    // change, however long the frames took.
     Click(WindowCentre("Canvas/Field"));
+    const auto start = std::chrono::steady_clock::now();
     const std::size_t blinks = presentedOver(40, still);  // 0.8 s or more
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_GE(blinks, 1u);
-    EXPECT_LE(blinks, 3u);
+    EXPECT_LE(blinks, static_cast<std::size_t>(took.count() / 500 + 1));
 }
 
 // The shipped onboarding and menu in a window of each shape: the app sees
