@@ -437,7 +437,7 @@ int DesktopHost::Run() {
         // The next frame is due one period after this one was; after a stall
         // the pace starts again from now rather than catching up in a burst.
         next += kFramePeriod;
-        if (next < std::chrono::steady_clock::now()) next = std::chrono::steady_clock::now() + kFramePeriod;
+        if (const auto done = std::chrono::steady_clock::now(); next < done) next = done + kFramePeriod;
         WaitForEvents(next);
     }
     return 0;
