@@ -1121,7 +1121,7 @@ TEST(DesktopBinary, TheInstalledProgramFindsItsDataBesideItself) {
     const std::string prefix = temp.File("prefix");
     // From the build's own cmake: the one on PATH may be another.
     const RunResult install =
-        WaitFor(SpawnProgram(CMAKE_COMMAND, {"--install", ZEMBRIO_BUILD_DIR, "--prefix", prefix}, {}, temp), temp);
+        WaitFor(SpawnProgram(ZEMBRIO_CMAKE_COMMAND, {"--install", ZEMBRIO_BUILD_DIR, "--prefix", prefix}, {}, temp), temp);
     ASSERT_EQ(install.code, 0) << install.err;
     const std::string program = prefix + "/bin/zembrio";
     const std::string data = prefix + "/share/zembrio";
