@@ -605,7 +605,9 @@ TEST_F(DesktopWindow, TheScreenWidthIsThePhoneScreensAndEveryOnboardingPageShows
         const float top = (static_cast<float>(c.height) - 1920 * scale) / 2;
         for (int page = 0; page < 3; ++page) {
             SCOPED_TRACE("page " + std::to_string(page));
-            if (page > 0) ASSERT_EQ(_driver->Tap("Onboarding/NextButton"), "");
+            if (page > 0) {
+                ASSERT_EQ(_driver->Tap("Onboarding/NextButton"), "");
+            }
             _driver->Wait(1.2f);  // the scroll reaches the page
             const Picture shot = Shot();
             // The page's badge is whole and in the middle; the scroll may end
