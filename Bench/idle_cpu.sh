@@ -51,7 +51,13 @@ for renderer in opengl software; do
   SDL_RENDER_DRIVER="$renderer" SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" \
     "$zembrio" --store "$work/store.db" 2>"$work/err.txt" &
   pid=$!
-  window="$(xdotool search --sync --onlyvisible --name '^Zembrio$' | head -n 1)"
+  window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Zembrio$' | head -n 1)" || true
+  if [ -z "$window" ]; then
+    echo "idle_cpu: no window appeared:" >&2
+    cat "$work/err.txt" >&2
+    kill -TERM "$pid" 2>/dev/null || true
+    exit 1
+  fi
   sleep 2  # past the first frames
   menu="$(share "$pid")"
   # The settings button: canvas (960, 128) in the 540 x 960 window.
