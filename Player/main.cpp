@@ -5,9 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
+
+#include <SDL2/SDL_filesystem.h>
+#include <SDL2/SDL_stdinc.h>
 
 #include "Engine/Registry.h"
 #include "Engine/ScriptHost.h"
@@ -91,10 +96,24 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
+// The scene data: --assets DIR; else the installed copy, found relative to
+// the program (<prefix>/bin/../share/zembrio); else the source tree the
+// program was built from, for a build run from its build folder.
+std::string AssetDir(const std::string& given) {
+    if (!given.empty()) return given;
+    if (char* base = SDL_GetBasePath()) {
+        const std::filesystem::path installed = (std::filesystem::path(base) / ZEMBRIO_INSTALLED_ASSETS).lexically_normal();
+        SDL_free(base);
+        std::error_code error;
+        if (std::filesystem::is_regular_file(installed / "Scenes" / "Main.json", error)) return installed.string();
+    }
+    return zembrio::AppConfig{}.assetDir;
+}
+
 int RunHeadless(const Options& o) {
     zembrio::HostOptions host;
     host.storePath = o.store;
-    if (!o.assets.empty()) host.app.assetDir = o.assets;
+    host.app.assetDir = AssetDir(o.assets);
     host.app.seed = zembrio::StartSeed(true, o.seed);
     try {
         zembrio::HeadlessHost h(host);
@@ -131,7 +150,7 @@ int main(int argc, char** argv) {
     zembrio::DesktopOptions d;
     d.storePath = o.store;
     d.scriptPath = o.script;
-    if (!o.assets.empty()) d.app.assetDir = o.assets;
+    d.app.assetDir = AssetDir(o.assets);
     d.app.seed = zembrio::StartSeed(false, o.seed);
     return zembrio::RunDesktop(d);
 }

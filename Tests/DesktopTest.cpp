@@ -115,10 +115,10 @@ struct RunResult {
     std::string err;
 };
 
-// Starts the built binary with `args`; `env` sets (a value) or removes
-// (nullopt) variables of this process's environment. Its standard error
-// goes to stderr.txt in `temp`.
-pid_t SpawnZembrio(const std::vector<std::string>& args,
+// Starts `program` with `args`; `env` sets (a value) or removes (nullopt)
+// variables of this process's environment. Its standard error goes to
+// stderr.txt in `temp`.
+pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& args,
                    const std::map<std::string, std::optional<std::string>>& env, const TempFolder& temp,
                    const std::vector<std::string>& wrapper = {}) {
     std::vector<std::string> entries;
@@ -133,7 +133,7 @@ pid_t SpawnZembrio(const std::vector<std::string>& args,
     envp.push_back(nullptr);
 
     std::vector<std::string> argStrings = wrapper;
-    argStrings.push_back(ZEMBRIO_BINARY);
+    argStrings.push_back(program);
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argStrings) argv.push_back(a.data());
@@ -148,6 +148,13 @@ pid_t SpawnZembrio(const std::vector<std::string>& args,
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = 0;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+
+// The same for the built binary.
+pid_t SpawnZembrio(const std::vector<std::string>& args,
+                   const std::map<std::string, std::optional<std::string>>& env, const TempFolder& temp,
+                   const std::vector<std::string>& wrapper = {}) {
+    return SpawnProgram(ZEMBRIO_BINARY, args, env, temp, wrapper);
 }
 
 RunResult WaitFor(pid_t pid, const TempFolder& temp) {
@@ -392,10 +399,11 @@ protected:
     }
     void TearDown() override { _host.reset(); }
 
-    DesktopHost& Open(int width, int height) {
+    // On the small scene, or with `assets` on another (AppConfig{}.assetDir: the shipped one).
+    DesktopHost& Open(int width, int height, const std::string& assets = kSceneDir) {
         DesktopOptions options;
         options.storePath = _temp.File("store.db");
-        options.app.assetDir = kSceneDir;
+        options.app.assetDir = assets;
         options.windowWidth = width;
         options.windowHeight = height;
         _host = std::make_unique<DesktopHost>(options);
@@ -517,6 +525,121 @@ TEST_F(DesktopWindow, FramesThatShowTheSameTextsRasteriseNoText) {
     EXPECT_EQ(_host->Text().BuiltCount(), built + 1);
 }
 
+// Frames step at their own pace, but a picture is drawn and presented only
+// when it differs from the one on screen, or the window lost its pixels.
+TEST_F(DesktopWindow, OnlyFramesThatChangeThePictureArePresented) {
+    Open(540, 960);
+    // Each frame a little after the last presented one, so that any may present.
+    auto presentedOver = [&](int frames, const std::function<void(int)>& change) {
+        const std::size_t before = _host->PresentedCount();
+        for (int i = 0; i < frames; ++i) {
+            change(i);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            Frames(1);
+        }
+        return _host->PresentedCount() - before;
+    };
+    const auto still = [](int) {};
+    presentedOver(1, still);
+    EXPECT_EQ(presentedOver(4, still), 0u) << "a still screen was presented again";
+
+    auto& title = *Get("Canvas/Title").GetComponent<TextLabel>();
+    auto& slider = *Get("Canvas/Slider").GetComponent<Slider>();
+    SceneObject& corner = Get("Canvas/Corner");
+    auto windowEvent = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(int)> change;
+    };
+    const Case cases[] = {
+        {"a text that changes", [&](int i) { title.SetText("Title " + std::to_string(i)); }},
+        {"a moving slider", [&](int i) { slider.SetValue(0.1f * static_cast<float>(i + 1)); }},
+        {"a picture switched off and on", [&](int i) { corner.SetActive(i % 2 == 1); }},
+        {"the window exposed", [&](int) { windowEvent(SDL_WINDOWEVENT_EXPOSED); }},
+        {"the window refocused", [&](int) { windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(presentedOver(4, c.change), 4u) << c.what;
+        EXPECT_EQ(presentedOver(2, still), 0u) << "after " << c.what;
+    }
+
+    // A pressed button darkens once and then holds still until released.
+    const Vec2 at = WindowCentre("Canvas/Button");
+    EXPECT_EQ(presentedOver(3, [&](int i) { if (i == 0) PushMouse(SDL_MOUSEBUTTONDOWN, at); }), 1u);
+    EXPECT_EQ(presentedOver(3, [&](int i) { if (i == 0) PushMouse(SDL_MOUSEBUTTONUP, at); }), 1u);
+
+    // A focused field's caret blinks twice a second: one picture for each
+    // change, however long the frames took.
+    Click(WindowCentre("Canvas/Field"));
+    const auto start = std::chrono::steady_clock::now();
+    const std::size_t blinks = presentedOver(40, still);  // 0.8 s or more
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_GE(blinks, 1u);
+    EXPECT_LE(blinks, static_cast<std::size_t>(took.count() / 500 + 1));
+}
+
+// The shipped onboarding and menu in a window of each shape: the app sees
+// the width of the phone screen as drawn, so a wide, short window lays out
+// as a narrow one, and a tall one whose phone screen is 1500 pixels or more
+// wide gets the wide layout, with every onboarding page whole and centred.
+TEST_F(DesktopWindow, TheScreenWidthIsThePhoneScreensAndEveryOnboardingPageShowsWhole) {
+    struct Case {
+        int width, height;
+        int screenWidth;
+        bool caption;
+    };
+    const Case cases[] = {{1600, 960, 540, true}, {1600, 2844, 1600, false}};
+    // The three pages' badge colours, centred 500 canvas pixels from the top.
+    const Color badges[] = {{0xFF, 0xC9, 0x3C, 0xFF}, {0x4D, 0xB6, 0xAC, 0xFF}, {0xFF, 0x8A, 0x3D, 0xFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Open(c.width, c.height, AppConfig{}.assetDir);
+        Frames(2);
+        EXPECT_EQ(_host->GetApp().GetRuntime().GetBackend().ScreenWidth(), c.screenWidth);
+        ASSERT_EQ(_driver->Tap("Splash/SkipButton"), "");
+        const float scale = static_cast<float>(c.screenWidth) / 1080.0f;
+        const float left = (static_cast<float>(c.width) - 1080 * scale) / 2;
+        const float top = (static_cast<float>(c.height) - 1920 * scale) / 2;
+        for (int page = 0; page < 3; ++page) {
+            SCOPED_TRACE("page " + std::to_string(page));
+            if (page > 0) {
+                ASSERT_EQ(_driver->Tap("Onboarding/NextButton"), "");
+            }
+            _driver->Wait(1.2f);  // the scroll reaches the page
+            const Picture shot = Shot();
+            // The page's badge is whole and in the middle; the scroll may end
+            // one frame's step (36 canvas pixels) past its target.
+            const int y = static_cast<int>(top + 500 * scale);
+            int from = shot.width, to = -1;
+            for (int x = 0; x < shot.width; ++x) {
+                if (shot.At(x, y) != Argb(badges[page])) continue;
+                from = std::min(from, x);
+                to = std::max(to, x);
+            }
+            ASSERT_GE(to, 0) << "the badge is not on screen";
+            EXPECT_NEAR((from + to) / 2.0f, left + 540 * scale, 40 * scale);
+            EXPECT_NEAR(static_cast<float>(to - from), 560 * scale, 8 * scale);
+            // No other page's badge shows beside it.
+            for (int other = 0; other < 3; ++other) {
+                if (other == page) continue;
+                int seen = 0;
+                for (int x = 0; x < shot.width; ++x) seen += shot.At(x, y) == Argb(badges[other]) ? 1 : 0;
+                EXPECT_EQ(seen, 0) << "page " << other;
+            }
+        }
+        ASSERT_EQ(_driver->Tap("Onboarding/NextButton"), "");
+        ASSERT_TRUE(_driver->Shown("Menu"));
+        EXPECT_EQ(_driver->Shown("Menu/MenuText"), c.caption);
+        _host.reset();
+        fs::remove(_temp.File("store.db"));
+    }
+}
+
 TEST_F(DesktopWindow, ButtonsDarkenWhilePressedAndGreyWhenTheyCannotBeUsed) {
     Open(540, 960);
     Frames(1);
@@ -554,7 +677,9 @@ TEST_F(DesktopWindow, ClicksReachTheObjectUnderThemAtEveryWindowShape) {
         EXPECT_TRUE(toggle.IsOn());
         EXPECT_TRUE(Get("Canvas/Toggle/Check").ActiveInHierarchy());
         EXPECT_EQ(_host->PixelWidth(), w);
-        EXPECT_EQ(_host->GetApp().GetRuntime().GetBackend().ScreenWidth(), w);
+        // The app reads the width of the phone screen as drawn, not the window's.
+        const float scale = std::min(static_cast<float>(w) / 1080.0f, static_cast<float>(h) / 1920.0f);
+        EXPECT_EQ(_host->GetApp().GetRuntime().GetBackend().ScreenWidth(), std::lround(1080 * scale));
         _host.reset();
     }
 }
@@ -702,9 +827,11 @@ TEST_F(DesktopWindow, APlayedClipReachesTheSoundOutput) {
     _env.Set("SDL_AUDIODRIVER", "disk");
     _env.Set("SDL_DISKAUDIOFILE", out);
     Open(540, 960);
-    ASSERT_TRUE(_host->HasSoundOutput());
+    Frames(2);
+    EXPECT_FALSE(_host->HasSoundOutput()) << "the device opens with the first sound";
     Get("Canvas/Speaker").GetComponent<SoundOutput>()->Play();
     Frames(18);  // 0.3 s in real time, while the device takes samples
+    ASSERT_TRUE(_host->HasSoundOutput());
     _host.reset();  // closes the device and its file
 
     // Float samples, two channels: silence, then the 440 Hz tone at its own
@@ -795,6 +922,9 @@ TEST_F(DesktopWindow, AMicrophoneThatIsUnpluggedEndsItsCaptureAndTheAppGoesOn) {
     WriteFile(_temp.File("in.raw"), std::string(4096, '\0'));
     _env.Set("SDL_DISKAUDIOFILEIN", _temp.File("in.raw"));
     Open(540, 960);
+    Get("Canvas/Speaker").GetComponent<SoundOutput>()->Play();
+    Frames(1);
+    ASSERT_TRUE(_host->HasSoundOutput());
     SdlMicrophone& mic = _host->Mic();
     ASSERT_TRUE(mic.Start("", false, 30, 44100));
     SDL_Event e{};
@@ -1048,6 +1178,56 @@ TEST(DesktopBinary, TheWindowRunsUntilAskedToCloseAndThenEndsCleanly) {
     const RunResult run = WaitFor(pid, temp);
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_TRUE(fs::exists(temp.File("s.db")));
+}
+
+// `cmake --install` lays the program out as a desktop program, and the
+// installed program reads the installed data, not the source tree's.
+TEST(DesktopBinary, TheInstalledProgramFindsItsDataBesideItself) {
+    TempFolder temp;
+    const std::string prefix = temp.File("prefix");
+    // From the build's own cmake: the one on PATH may be another.
+    const RunResult install =
+        WaitFor(SpawnProgram(ZEMBRIO_CMAKE_COMMAND, {"--install", ZEMBRIO_BUILD_DIR, "--prefix", prefix}, {}, temp), temp);
+    ASSERT_EQ(install.code, 0) << install.err;
+    const std::string program = prefix + "/bin/zembrio";
+    const std::string data = prefix + "/share/zembrio";
+    const std::string entry = prefix + "/share/applications/zembrio.desktop";
+    for (const std::string& file : {program, data + "/Scenes/Main.json", data + "/Localization/shell.en.json",
+                                    data + "/Sprites/EmojiCard.png", entry})
+        EXPECT_TRUE(fs::is_regular_file(file)) << file;
+    EXPECT_EQ(LoadPng(prefix + "/share/icons/hicolor/256x256/apps/zembrio.png").width, 256);
+    EXPECT_NE(ReadFile(entry).find("Categories=AudioVideo;"), std::string::npos);
+    if (fs::exists("/usr/bin/desktop-file-validate")) {
+        const RunResult valid = WaitFor(SpawnProgram("/usr/bin/desktop-file-validate", {entry}, {}, temp), temp);
+        EXPECT_EQ(valid.code, 0) << valid.err;
+    } else {
+        ADD_FAILURE() << "desktop-file-validate is not installed (package desktop-file-utils)";
+    }
+
+    // The splash's title, changed in the installed copy only.
+    const std::string splash = data + "/Scenes/Screens/Splash.json";
+    std::string scene = ReadFile(splash);
+    const auto title = scene.find("\"text\": \"Zembrio\"");
+    ASSERT_NE(title, std::string::npos);
+    scene.replace(title, std::strlen("\"text\": \"Zembrio\""), "\"text\": \"Installed\"");
+    WriteFile(splash, scene);
+    struct Case {
+        std::vector<std::string> options;
+        const char* title;
+    };
+    const Case cases[] = {
+        {{}, "Installed"},
+        {{"--assets", std::string(ZEMBRIO_ASSET_DIR)}, "Zembrio"},  // --assets wins
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        WriteFile(temp.File("s.zs"), std::string("expect text Splash/SkipButton/Title ") + c.title + "\n");
+        std::vector<std::string> args = {"--headless", "--store", temp.File(std::string(c.title) + ".db"), "--script",
+                                         temp.File("s.zs")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const RunResult run = WaitFor(SpawnProgram(program, args, {}, temp), temp);
+        EXPECT_EQ(run.code, 0) << run.err;
+    }
 }
 
 // Under a real X server (Xvfb) the window takes the accelerated renderer

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the app's own PNG pictures into Assets/Sprites/ with nothing but the
-standard library, so they can be rebuilt at any time:
+"""Draws the app's own PNG pictures (Assets/Sprites/, and the icon in Player/)
+with nothing but the standard library, so they can be rebuilt at any time:
 python3 scripts/make_sprites.py"""
 
 import os
@@ -54,8 +54,32 @@ def card(path, fill, border, size=300, radius=56, border_width=8):
     write_png(path, size, size, rows)
 
 
+def icon(path, size=256):
+    """The app's icon: a white paw print on an orange rounded square."""
+    back, paw = hex_rgb("#FF8A3D"), (255, 255, 255)
+    s = size / 256
+    # (centre x, centre y, radius x, radius y) of the pad and the four toes.
+    blobs = [(128, 162, 52, 44), (70, 104, 22, 28), (106, 70, 22, 28), (150, 70, 22, 28), (186, 104, 22, 28)]
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            coverage = min(1.0, max(0.0, 0.5 - rounded_distance(x, y, size, 56 * s)))
+            inside = 0.0
+            for cx, cy, rx, ry in blobs:
+                # Distance to an ellipse's edge, near enough at these sizes.
+                d = (((x + 0.5 - cx * s) / rx) ** 2 + ((y + 0.5 - cy * s) / ry) ** 2) ** 0.5
+                inside = max(inside, min(1.0, max(0.0, (1 - d) * min(rx, ry) * s + 0.5)))
+            rgb = tuple(round(b + (p - b) * inside) for p, b in zip(paw, back))
+            row.append(rgb + (round(255 * coverage),))
+        rows.append(row)
+    write_png(path, size, size, rows)
+
+
 if __name__ == "__main__":
     sprites = os.path.join(ROOT, "Assets", "Sprites")
     # The emoji board's item backgrounds: resting and sounding.
     card(os.path.join(sprites, "EmojiCard.png"), "#FFFFFF", "#EADFD3")
     card(os.path.join(sprites, "EmojiCardPlaying.png"), "#FFE7A3", "#FF8A3D")
+    # The installed program's icon, beside its desktop entry.
+    icon(os.path.join(ROOT, "Player", "zembrio.png"))

@@ -8,7 +8,7 @@ PACKAGES=(
   libsqlite3-dev libpugixml-dev nlohmann-json3-dev
   libfontconfig-dev fontconfig libicu-dev fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool desktop-file-utils
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "Engine/Sdl/Desktop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -23,7 +24,7 @@ namespace {
 constexpr const char* kPrefOrganisation = "Zembrio";
 constexpr const char* kPrefApplication = "Zembrio";
 constexpr const char* kStoreFile = "zembrio.db";
-constexpr int kFallbackFrameMs = 16;  // ~60 frames a second without vsync
+constexpr std::chrono::microseconds kFramePeriod{16667};  // 60 frames a second
 constexpr int kMinScriptDrawMs = 15;
 
 void NoDisplay(const std::string& why) {
@@ -51,7 +52,7 @@ bool Requested(const char* driver) {
 
 Microphone& SdlBackend::Mic() { return _host.Mic(); }
 SystemServices& SdlBackend::System() { return _host.System(); }
-int SdlBackend::ScreenWidth() { return _host.PixelWidth(); }
+int SdlBackend::ScreenWidth() { return _host.ScreenPixelWidth(); }
 
 void SdlBackend::Sleep(double seconds) {
     if (seconds > 0) SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
@@ -59,6 +60,7 @@ void SdlBackend::Sleep(double seconds) {
 
 void SdlBackend::BeginFrame(float deltaTime, Mixer& mixer) {
     _host.Mic().Poll();
+    if (mixer.AnyPlaying()) _host.OpenSoundOutputWhenNeeded();
     if (!_host.HasSoundOutput()) mixer.Advance(deltaTime);
 }
 
@@ -123,8 +125,6 @@ int DesktopHost::Init() {
         std::fprintf(stderr, "zembrio: cannot draw in the window (SDL_CreateRenderer: %s)\n", SDL_GetError());
         return 2;
     }
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(_renderer, &info) == 0) _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_StopTextInput();  // SDL starts with it on; off until a text field takes the focus
     _imageStarted = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     if (!_imageStarted) std::fprintf(stderr, "zembrio: IMG_Init(PNG) failed: %s; PNG pictures stay empty\n", IMG_GetError());
@@ -134,13 +134,11 @@ int DesktopHost::Init() {
     _scene = std::make_unique<SceneRenderer>(_renderer, _text, _options.app.assetDir);
 
     // Sound is optional: without it the app runs silent, and no capture
-    // device is listed.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    // device is listed. The output device opens with the first sound.
+    _soundStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!_soundStarted)
         std::fprintf(stderr, "zembrio: no sound (SDL audio: %s); the app runs silent and lists no microphone\n",
                      SDL_GetError());
-    } else if (!_output.Open(_mixer, error)) {
-        std::fprintf(stderr, "zembrio: no sound output (%s); the app runs silent\n", error.c_str());
-    }
 
     if (!_options.storePath.empty()) {
         _storePath = _options.storePath;
@@ -171,10 +169,22 @@ void DesktopHost::OpenStore() {
     if (!_store) throw std::runtime_error(error);
 }
 
+void DesktopHost::OpenSoundOutputWhenNeeded() {
+    if (!_soundStarted || _outputTried) return;
+    _outputTried = true;
+    std::string error;
+    if (!_output.Open(_mixer, error)) std::fprintf(stderr, "zembrio: no sound output (%s); the app runs silent\n", error.c_str());
+}
+
 int DesktopHost::PixelWidth() const {
     int w = 0, h = 0;
     if (_window) SDL_GetWindowSizeInPixels(_window, &w, &h);
     return w;
+}
+
+int DesktopHost::ScreenPixelWidth() const {
+    const Viewport view = CurrentViewport();
+    return static_cast<int>(std::lround(view.canvas.x * view.scale));
 }
 
 Viewport DesktopHost::CurrentViewport() const {
@@ -205,9 +215,24 @@ void DesktopHost::ProcessEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT: _quit = true; break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) _app->Focus(true);
-            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) _app->Focus(false);
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    _app->Focus(true);
+                    _shown.reset();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: _app->Focus(false); break;
+                // The window's pixels were lost or have a new size.
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED: _shown.reset(); break;
+                default: break;
+            }
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: _shown.reset(); break;
         // Touches arrive as finger events; SDL's mouse copies of them are skipped.
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -288,6 +313,25 @@ void DesktopHost::Draw() { _scene->Draw(_app->GetScene(), CurrentViewport()); }
 void DesktopHost::Present() {
     SDL_RenderPresent(_renderer);
     _scene->EndFrame();
+    ++_presented;
+}
+
+void DesktopHost::ShowFrame() {
+    const std::uint64_t signature = _scene->Signature(_app->GetScene(), CurrentViewport());
+    if (_shown == signature) return;
+    Draw();
+    Present();
+    _shown = signature;
+}
+
+void DesktopHost::WaitForEvents(std::chrono::steady_clock::time_point until) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || _quit) break;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(left.count()))) ProcessEvent(event);
+    }
+    PumpEvents();
 }
 
 bool DesktopHost::DevicesBusy() {
@@ -302,9 +346,9 @@ void DesktopHost::Step(float deltaTime) {
     // faster than that are not all drawn.
     const auto drawn = std::chrono::steady_clock::now();
     if (drawn - _lastPresent >= std::chrono::milliseconds(kMinScriptDrawMs)) {
-        Draw();
-        Present();
-        _lastPresent = drawn;
+        const std::size_t before = _presented;
+        ShowFrame();
+        if (_presented != before) _lastPresent = drawn;
     }
     if (!DevicesBusy()) {
         _pacing = false;
@@ -345,19 +389,24 @@ std::string DesktopHost::SetWidth(int pixels) {
     int w = 0, h = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(_window, &w, &h);
     SDL_GetWindowSizeInPixels(_window, &pw, &ph);
+    // The screen width is the phone screen's: the window becomes that wide,
+    // and taller where its height would narrow the phone screen.
+    const Vec2 canvas = _app ? _app->GetScene().CanvasSize() : Vec2{1080, 1920};
+    const int tall = static_cast<int>(std::ceil(static_cast<float>(pixels) * canvas.y / canvas.x));
     // The window's size is set in window units.
-    const int units = pw > 0 && w > 0 ? pixels * w / pw : pixels;
-    SDL_SetWindowSize(_window, units, h);
+    auto units = [&](int value, int unit, int pixel) { return pixel > 0 && unit > 0 ? value * unit / pixel : value; };
+    SDL_SetWindowSize(_window, units(pixels, w, pw), std::max(h, units(tall, h, ph)));
     PumpEvents();
-    if (PixelWidth() != pixels)
-        return "the window could not be made " + std::to_string(pixels) + " pixels wide (it is " +
-               std::to_string(PixelWidth()) + ")";
+    if (ScreenPixelWidth() != pixels)
+        return "the window could not show the phone screen " + std::to_string(pixels) + " pixels wide (it is " +
+               std::to_string(ScreenPixelWidth()) + ")";
     return "";
 }
 
 std::string DesktopHost::Screenshot(const std::string& path) {
     // Drawn again and read before presenting: after a present the back
     // buffer's content is undefined.
+    const std::uint64_t signature = _scene->Signature(_app->GetScene(), CurrentViewport());
     Draw();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(_renderer, &w, &h);
@@ -370,25 +419,26 @@ std::string DesktopHost::Screenshot(const std::string& path) {
         error = "cannot write '" + path + "': " + IMG_GetError();
     SDL_FreeSurface(surface);
     Present();
+    _shown = signature;
     return error;
 }
 
 int DesktopHost::Run() {
     if (!_options.scriptPath.empty()) return RunScript(*this, _options.scriptPath, std::cerr);
     auto last = std::chrono::steady_clock::now();
+    auto next = last;
     while (PumpEvents()) {
         const auto now = std::chrono::steady_clock::now();
         const float dt = std::min(kMaxFrameTime, std::chrono::duration<float>(now - last).count());
         last = now;
         _app->Frame(dt);
         FollowTextFocus();
-        Draw();
-        Present();
-        if (!_vsync) {
-            const auto spent = std::chrono::steady_clock::now() - now;
-            const auto frame = std::chrono::milliseconds(kFallbackFrameMs);
-            if (spent < frame) std::this_thread::sleep_for(frame - spent);
-        }
+        ShowFrame();
+        // The next frame is due one period after this one was; after a stall
+        // the pace starts again from now rather than catching up in a burst.
+        next += kFramePeriod;
+        if (const auto done = std::chrono::steady_clock::now(); next < done) next = done + kFramePeriod;
+        WaitForEvents(next);
     }
     return 0;
 }

@@ -4,14 +4,23 @@
 // microphone, the system services, the store and the app. Init, the event
 // handling, one frame, and the teardown in reverse order.
 //
+// Each frame steps the app (input, update, routines, layout) at 60 a
+// second of wall time, but draws and presents only when the picture would
+// differ from the one on screen (SceneRenderer::Signature), or the window
+// was exposed, resized or regained focus; between frames the loop sleeps in
+// SDL_WaitEventTimeout, so a still screen costs next to nothing.
+//
 // It is also the scripted runner's host on the desktop: each Step is one
 // frame in the real window (drawn at up to about 60 pictures a second of
-// wall time), and screenshots draw the current frame and read it back.
+// wall time, under the same rule), and screenshots draw the current frame
+// and read it back.
 // While a sound plays or the microphone records, steps keep to real time,
 // since the devices run on their own clocks; otherwise a script runs as
 // fast as frames draw.
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +48,7 @@ public:
     explicit SdlBackend(DesktopHost& host) : _host(host) {}
     Microphone& Mic() override;
     SystemServices& System() override;
-    int ScreenWidth() override;  // the window's width in pixels
+    int ScreenWidth() override;  // the phone screen's width as drawn in the window
     LocalDateTime Now() override { return std::chrono::system_clock::now(); }
     void Sleep(double seconds) override;
     // Closes finished captures; without a sound output, moves the voices on
@@ -86,11 +95,22 @@ public:
     SdlSystem& System() { return _system; }
     TextRenderer& Text() { return _text; }
     bool HasSoundOutput() const { return _output.IsOpen(); }
+    // Opens the sound output the first time a sound plays, so that a start
+    // without sound neither waits for the device nor for its closing.
+    void OpenSoundOutputWhenNeeded();
     int PixelWidth() const;
+    // The width in pixels of the letterboxed phone screen in the window.
+    int ScreenPixelWidth() const;
+    // Pictures presented since the start.
+    std::size_t PresentedCount() const { return _presented; }
 
 private:
     void Draw();
     void Present();
+    // Draws and presents when the picture changed or the window asked for it.
+    void ShowFrame();
+    // Handles events until `until`, sleeping while none come.
+    void WaitForEvents(std::chrono::steady_clock::time_point until);
     bool DevicesBusy();
     void FollowTextFocus();
     void OpenStore();
@@ -110,11 +130,16 @@ private:
     bool _imageStarted = false;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
-    bool _vsync = false;
     TextRenderer _text;
     std::unique_ptr<SceneRenderer> _scene;
 
     bool _quit = false;
+    bool _soundStarted = false;  // SDL's audio subsystem is up
+    bool _outputTried = false;
+    // What the window shows: the signature of the presented picture, unless
+    // the window lost it (exposed, resized, refocused).
+    std::optional<std::uint64_t> _shown;
+    std::size_t _presented = 0;
     bool _textInput = false;
     SDL_FingerID _finger = 0;
     bool _fingerDown = false;

@@ -1,9 +1,11 @@
 #include "Engine/Sdl/SceneRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <type_traits>
 #include <vector>
 
 #include <SDL2/SDL_image.h>
@@ -54,6 +56,75 @@ Color Disabled(Color c) {
     const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
     auto ch = [&](std::uint8_t v) { return static_cast<std::uint8_t>(std::lround(v * 0.35f + grey * 0.65f)); };
     return {ch(c.r), ch(c.g), ch(c.b), static_cast<std::uint8_t>(c.a / 2)};
+}
+
+// An image's colour as drawn: its button or toggle may change it.
+Color ImageColor(const SceneObject& object, const Image& image) {
+    Color color = image.color;
+    if (auto* button = object.GetComponent<Button>()) {
+        if (!button->interactable) color = Disabled(color);
+        else if (button->IsPressed()) color = Darken(color, 0.8f);
+    } else if (auto* toggle = object.GetComponent<Toggle>(); toggle && !toggle->interactable) {
+        color.a = static_cast<std::uint8_t>(color.a / 2);
+    }
+    return color;
+}
+
+// The caret blinks twice a second in the focused field.
+bool CaretShown(const TextInputField& field) {
+    return TextInputField::Focused() == &field && field.interactable && (SDL_GetTicks() / 500) % 2 == 0;
+}
+
+// FNV-1a over the bytes of what is drawn.
+class Digest {
+public:
+    template <class T>
+    void Add(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Bytes(&value, sizeof value);
+    }
+    void Add(const std::string& text) {
+        Add(text.size());
+        Bytes(text.data(), text.size());
+    }
+    void Add(Color c) { Add(std::array<std::uint8_t, 4>{c.r, c.g, c.b, c.a}); }
+    std::uint64_t Value() const { return _hash; }
+
+private:
+    void Bytes(const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) _hash = (_hash ^ p[i]) * 0x100000001B3ull;
+    }
+    std::uint64_t _hash = 0xCBF29CE484222325ull;
+};
+
+void AddObject(Digest& d, const SceneObject& object) {
+    if (!object.ActiveSelf()) return;
+    const Rect r = object.WorldRect();
+    d.Add(std::array<float, 4>{r.x, r.y, r.w, r.h});
+    for (const auto& c : object.Components()) {
+        if (auto* image = dynamic_cast<const Image*>(c.get())) {
+            d.Add(image->sprite.name);
+            d.Add(ImageColor(object, *image));
+            d.Add(image->filled ? image->FillAmount() : 1.0f);
+            d.Add(image->preserveAspect);
+            d.Add(image->cornerRadius);
+        } else if (auto* label = dynamic_cast<const TextLabel*>(c.get())) {
+            d.Add(label->text);
+            d.Add(label->color);
+            d.Add(label->bold);
+            d.Add(label->fontSize);
+            d.Add(label->align);
+        } else if (auto* field = dynamic_cast<const TextInputField*>(c.get())) {
+            d.Add(field->text);
+            d.Add(field->color);
+            d.Add(field->fontSize);
+            d.Add(field->multiLine);
+            d.Add(CaretShown(*field));
+        }
+    }
+    d.Add(object.ChildCount());
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) AddObject(d, *object.Child(i));
 }
 
 void DrawTexture(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height, SDL_FRect dst, Color color,
@@ -130,6 +201,16 @@ void SceneRenderer::Draw(const Scene& scene, const Viewport& view) {
     SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
+std::uint64_t SceneRenderer::Signature(const Scene& scene, const Viewport& view) const {
+    Digest d;
+    d.Add(std::array<float, 5>{view.scale, view.offsetX, view.offsetY, view.canvas.x, view.canvas.y});
+    d.Add(std::array<int, 2>{view.width, view.height});
+    d.Add(Language());  // the language's rules wrap the lines
+    const SceneObject& root = scene.Root();
+    for (std::size_t i = 0; i < root.ChildCount(); ++i) AddObject(d, *root.Child(i));
+    return d.Value();
+}
+
 void SceneRenderer::DrawObject(const SceneObject& object, const SDL_Rect& clip) {
     if (!object.ActiveSelf() || clip.w <= 0 || clip.h <= 0) return;
     const SDL_FRect box = _view.ToPixels(object.WorldRect());
@@ -147,13 +228,7 @@ void SceneRenderer::DrawObject(const SceneObject& object, const SDL_Rect& clip) 
 }
 
 void SceneRenderer::DrawImage(const SceneObject& object, const Image& image, SDL_FRect box) {
-    Color color = image.color;
-    if (auto* button = object.GetComponent<Button>()) {
-        if (!button->interactable) color = Disabled(color);
-        else if (button->IsPressed()) color = Darken(color, 0.8f);
-    } else if (auto* toggle = object.GetComponent<Toggle>(); toggle && !toggle->interactable) {
-        color.a = static_cast<std::uint8_t>(color.a / 2);
-    }
+    const Color color = ImageColor(object, image);
     if (color.a == 0 || box.w <= 0 || box.h <= 0) return;
     const float fill = image.filled ? image.FillAmount() : 1.0f;
     if (fill <= 0) return;
@@ -299,7 +374,7 @@ void SceneRenderer::DrawInput(const TextInputField& field, SDL_FRect box, const 
                             static_cast<float>(block.height)};
         SDL_RenderCopyF(_renderer, block.texture, nullptr, &dst);
     }
-    if (TextInputField::Focused() == &field && field.interactable && (SDL_GetTicks() / 500) % 2 == 0) {
+    if (CaretShown(field)) {
         const SDL_FRect caret{std::round(inner.x) + static_cast<float>(block.caretX), std::round(y) + static_cast<float>(block.caretY),
                               std::max(2.0f, 4 * _view.scale), static_cast<float>(block.caretHeight)};
         SDL_SetRenderDrawColor(_renderer, field.color.r, field.color.g, field.color.b, field.color.a);

@@ -49,6 +49,11 @@ public:
 
     // Clears the output and draws the scene; the caller presents it.
     void Draw(const Scene& scene, const Viewport& view);
+    // A digest of everything Draw reads: the view, and for each shown object
+    // its rectangle and what its pictures, texts and fields would draw. Two
+    // frames with the same digest look the same, so the second needs no
+    // drawing.
+    std::uint64_t Signature(const Scene& scene, const Viewport& view) const;
     // Releases pictures not drawn for a while; once per frame.
     void EndFrame();
 
