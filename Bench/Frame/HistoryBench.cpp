@@ -54,9 +54,7 @@ void Open(benchmark::State& state) {
     HeadlessHost host;
     Driver driver(host);
     for (auto _ : state) {
-        state.PauseTiming();
         StartOnMenu(host, driver, list);
-        state.ResumeTiming();
         state.SetIterationTime(TimedOpen(state, driver, names));
     }
 }
