@@ -10,6 +10,13 @@
 //                                              own commit of the same text
 //   ClipStore/SqliteLoad                       the whole load from that store
 //   ClipStore/SaveMemory                       peak extra heap of a save
+//   ClipStore/LongLoad/60, ClipStore/LongLoad/300
+//                                              the whole load of a recording
+//                                              of 60 s (5 pieces) and 300 s
+//                                              (22 pieces) from a SQLite
+//                                              store, time and peak extra
+//                                              heap, side by side with the
+//                                              streaming reference
 // After the runs a summary gives the median of every run and the ratios.
 //
 // Heap use is counted by this program's operator new and by the allocator
@@ -121,14 +128,14 @@ double Median(std::vector<double> v) {
     return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Six seconds of uniform noise: bytes of every value, about 8.8 million
-// characters of text.
-SoundClipPtr NoiseClip(std::uint32_t seed) {
+// Uniform noise, six seconds unless told: bytes of every value, about 1.46
+// million characters of text a second.
+SoundClipPtr NoiseClip(std::uint32_t seed, int samples = kSamples) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-    auto clip = SoundClip::Create("Speak", kSamples, 1, kRate);
+    auto clip = SoundClip::Create("Speak", samples, 1, kRate);
     float* data = clip->MutableData();
-    for (int i = 0; i < kSamples; ++i) data[i] = value(random);
+    for (int i = 0; i < samples; ++i) data[i] = value(random);
     return clip;
 }
 
@@ -288,6 +295,52 @@ void SaveMemory(benchmark::State& state) {
     state.counters["peak_over_text"] = worst;
 }
 
+// The key of a sample of a long recording's load: "load 60 s", "load 60 s,
+// reference", and the same with "peak" for the peak extra heap.
+std::string LongKey(int seconds, const char* what, bool reference) {
+    return std::string(what) + " " + std::to_string(seconds) + " s" + (reference ? ", reference" : "");
+}
+
+// Loads one long recording again and again, the clip store's load and the
+// reference's in turn (which goes first alternates), each on the same store.
+void LongLoad(benchmark::State& state) {
+    Check(g_sqliteCounted, "SQLite takes the counting allocator");
+    const int seconds = static_cast<int>(state.range(0));
+    SqliteBench bench;
+    const std::string name = "Speak=Long.wav";
+    const SoundClipPtr saved = NoiseClip(NextSeed(), seconds * kRate);
+    Check(AudioClipHelper::SaveClip(saved, name), "save");
+    // Both ways read the recording that was saved.
+    const std::vector<float> stored = [&] {
+        std::vector<float> v(saved->Data(), saved->Data() + saved->ValueCount());
+        for (float& x : v) x = wav::FromPcm(wav::ToPcmRounded(x));
+        return v;
+    }();
+    auto load = [&](bool reference) {
+        const long long before = g_heap.load();
+        g_heapPeak.store(before);
+        const auto start = Clock::now();
+        SoundClipPtr clip = reference ? reference::StoreToClip(bench.Store(), name) : AudioClipHelper::LoadClip(name);
+        const double time = std::chrono::duration<double>(Clock::now() - start).count();
+        const double peak = static_cast<double>(g_heapPeak.load() - before);
+        Check(clip && clip->ValueCount() == stored.size() &&
+                  std::equal(stored.begin(), stored.end(), clip->Data()),
+              "a long load gives the saved recording");
+        Samples()[LongKey(seconds, "load", reference)].push_back(time);
+        Samples()[LongKey(seconds, "load peak", reference)].push_back(peak);
+        return time;
+    };
+    int n = 0;
+    for (auto _ : state) {
+        const bool referenceFirst = n++ % 2 == 1;
+        double time = 0;
+        if (referenceFirst) load(true);
+        time = load(false);
+        if (!referenceFirst) load(true);
+        state.SetIterationTime(time);
+    }
+}
+
 constexpr int kRepetitions = 5;
 
 BENCHMARK(SaveTextFast)->Name("ClipStore/SaveText")->UseManualTime()->Iterations(8)->Repetitions(kRepetitions)
@@ -305,6 +358,8 @@ BENCHMARK(SqliteCommit)->Name("ClipStore/SqliteCommit")->UseManualTime()->Iterat
 BENCHMARK(SqliteLoad)->Name("ClipStore/SqliteLoad")->UseManualTime()->Iterations(4)->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveMemory)->Name("ClipStore/SaveMemory")->Iterations(4)->Repetitions(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LongLoad)->Name("ClipStore/LongLoad")->Arg(60)->Arg(300)->UseManualTime()->Iterations(6)->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
 
 void PrintSummary() {
     auto& s = Samples();
@@ -330,6 +385,20 @@ void PrintSummary() {
         const auto& v = s["save peak over text"];
         std::printf("  peak extra memory of a save: %.2f x the text at most (goal: at most 3x)\n",
                     *std::max_element(v.begin(), v.end()));
+    }
+    for (const int seconds : {60, 300}) {
+        const std::string time = LongKey(seconds, "load", false);
+        const std::string timeRef = LongKey(seconds, "load", true);
+        const std::string peak = LongKey(seconds, "load peak", false);
+        const std::string peakRef = LongKey(seconds, "load peak", true);
+        if (!has(time.c_str()) || !has(timeRef.c_str())) continue;
+        const double mb = 1024.0 * 1024.0;
+        std::printf("  whole load of %3d s   %8.2f ms   %7.1f MiB peak\n", seconds, ms(time.c_str()),
+                    Median(s[peak]) / mb);
+        std::printf("    streaming reference %8.2f ms   %7.1f MiB peak   time %.2fx, memory %.2fx the reference's"
+                    " (goal: at most 1.3x)\n",
+                    ms(timeRef.c_str()), Median(s[peakRef]) / mb, ms(time.c_str()) / ms(timeRef.c_str()),
+                    Median(s[peak]) / Median(s[peakRef]));
     }
 }
 

@@ -13,12 +13,13 @@ namespace zembrio {
 
 int Mixer::CreateVoice() {
     std::lock_guard lock(_mutex);
-    for (std::size_t i = 0; i < _voices.size(); ++i) {
-        if (!_voices[i].used) {
-            _voices[i] = Voice{};
-            _voices[i].used = true;
-            return static_cast<int>(i);
-        }
+    // A freed slot is taken from the list rather than searched for, so a
+    // screen of thousands of outputs is made in linear time.
+    if (!_freeVoices.empty()) {
+        const int voice = _freeVoices.back();
+        _freeVoices.pop_back();
+        _voices[voice].used = true;
+        return voice;
     }
     _voices.emplace_back();
     _voices.back().used = true;
@@ -27,7 +28,10 @@ int Mixer::CreateVoice() {
 
 void Mixer::DestroyVoice(int voice) {
     std::lock_guard lock(_mutex);
-    if (Voice* v = Get(voice)) *v = Voice{};
+    if (Voice* v = Get(voice)) {
+        *v = Voice{};
+        _freeVoices.push_back(voice);
+    }
 }
 
 Mixer::Voice* Mixer::Get(int voice) {

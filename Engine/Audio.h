@@ -55,6 +55,7 @@ private:
 
     std::mutex _mutex;
     std::vector<Voice> _voices;
+    std::vector<int> _freeVoices;  // slots of destroyed voices, each reset
 };
 
 // A playback object on a scene object: a current clip that it plays, pauses,

@@ -1,7 +1,8 @@
 // The load path of a saved recording, from stored text to clip: any text,
 // cut into any number of pieces with any piece count, must give a clip or
 // no clip, never a crash. The fast reader of the stored form must also
-// agree with a full XML parse on every text it accepts.
+// agree with a full XML parse on every text it accepts, read whole or piece
+// by piece.
 //
 // Input: the first byte picks how the rest is stored (the number of pieces
 // and whether the count names one more than are there); the rest is the text.
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Assets/Scripts/AudioClipHelper.h"
 #include "Engine/PreferenceStore.h"
@@ -37,10 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zembrio::PreferenceStore& store = *storeOwner;
     const zembrio::testing::StoreRuntime runtime(store);
     const std::size_t step = text.size() / pieces + 1;
+    std::vector<std::string_view> cut;
     for (std::size_t i = 0; i < pieces; ++i) {
         const std::size_t at = std::min(text.size(), i * step);
-        store.SetString(name + std::to_string(i), std::string(text.substr(at, step)));
+        cut.push_back(text.substr(at, step));
+        store.SetString(name + std::to_string(i), std::string(cut.back()));
     }
+    // Read piece by piece, the pieces give what the whole text gives.
+    if (AudioClipHelper::ClipTextBytes(cut) != full) std::abort();
     store.SetInt(name + "size", static_cast<std::int64_t>(pieces + (countTooHigh ? 1 : 0)));
 
     zembrio::SoundClipPtr clip = AudioClipHelper::LoadClip(name);

@@ -179,6 +179,41 @@ TEST_F(ClipStore, ShortSaveAfterLongOneUnderTheSameNameReadsOnlyItsOwnPiece) {
     EXPECT_EQ(Values(*loaded), Stored(*shortClip));
 }
 
+// A text in pieces is read piece by piece; a cut may fall anywhere, inside
+// an item or a tag, and pieces may be very short or empty.
+TEST_F(ClipStore, TextCutAnywhereIntoPiecesLoadsTheSameClip) {
+    auto clip = MonoClip({1.0f, -1.0f, 0.5f, -0.5f, 0.0f, 0.25f});
+    const std::vector<std::uint8_t> bytes = wav::Encode(*clip);
+    const struct {
+        const char* what;
+        std::string text;
+    } forms[] = {
+        {"the stored form", Canonical(bytes)},
+        {"another XML form", Document(bytes, "<?xml version=\"1.0\"?>\n<root>", "\n\t", "\n</root>\n",
+                                       [](std::size_t, std::uint8_t b) { return "<item>" + std::to_string(b) + "</item>"; })},
+    };
+    const std::string name = "Speak=Cut.wav";
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.what);
+        const std::string& text = form.text;
+        for (std::size_t at = 1; at < text.size(); ++at) {
+            const std::vector<std::string> shapes[] = {
+                {text.substr(0, at), text.substr(at)},
+                {text.substr(0, at), text.substr(at, 1), text.substr(at + 1)},
+                {text.substr(0, at), "", text.substr(at)},
+            };
+            for (const auto& pieces : shapes) {
+                SCOPED_TRACE("cut at " + std::to_string(at) + " into " + std::to_string(pieces.size()));
+                for (std::size_t i = 0; i < pieces.size(); ++i) Store().SetString(name + std::to_string(i), pieces[i]);
+                Store().SetInt(name + "size", static_cast<std::int64_t>(pieces.size()));
+                auto loaded = AudioClipHelper::LoadClip(name);
+                ASSERT_TRUE(loaded);
+                ASSERT_EQ(Values(*loaded), Stored(*clip));
+            }
+        }
+    }
+}
+
 // Any XML that holds the items loads as the stored form does.
 TEST_F(ClipStore, OtherXmlFormsOfTheTextLoadTheSameClip) {
     auto clip = MonoClip({1.0f, -1.0f, 0.5f, -0.5f, 0.0f});

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <unordered_set>
 
@@ -100,22 +101,24 @@ struct Word7 {
     bool At(const char* p) const { return (Load8(p) & mask) == text; }
 };
 
-// The canonical form only; nullopt at the first character that leaves it.
-std::optional<std::vector<std::uint8_t>> ReadCanonical(std::string_view text) {
+// The longest item of the stored form: " <item>255</item>".
+constexpr std::size_t kLongestItem = 17;
+
+// Reads the whole items of the stored form at the front of `text` into
+// `out` and gives how many characters they take. It stops where the first
+// thing that is no whole item begins: the closing tag, an item that the end
+// of `text` cuts off, or text of another form.
+std::size_t ReadItems(std::string_view text, std::uint8_t*& out) {
     static const Word7 itemOpen(kItemOpen);
     static const Word7 itemClose(kItemClose);
-    if (!text.starts_with(kOpen)) return std::nullopt;
-    // Every item takes at least 15 characters.
-    std::vector<std::uint8_t> bytes(text.size() / 15);
-    std::uint8_t* out = bytes.data();
-    const char* p = text.data() + kOpen.size();
+    const char* p = text.data();
     const char* const end = text.data() + text.size();
     // An item takes at most 17 characters and the closing tag 8 follow it,
     // so while 25 are left every load below stays inside the text.
     while (end - p >= 25 && itemOpen.At(p)) {
         const char* digits = p + kItemOpen.size();
         unsigned value = static_cast<unsigned char>(digits[0]) - '0';
-        if (value > 9) return std::nullopt;
+        if (value > 9) break;
         int count = 1;
         if (const unsigned d = static_cast<unsigned char>(digits[1]) - '0'; d <= 9) {
             value = value * 10 + d;
@@ -125,7 +128,7 @@ std::optional<std::vector<std::uint8_t>> ReadCanonical(std::string_view text) {
                 count = 3;
             }
         }
-        if (!itemClose.At(digits + count)) return std::nullopt;
+        if (!itemClose.At(digits + count)) break;
         *out++ = static_cast<std::uint8_t>(value);
         p = digits + count + kItemClose.size();
     }
@@ -143,14 +146,101 @@ std::optional<std::vector<std::uint8_t>> ReadCanonical(std::string_view text) {
         const char* close = digits + count;
         if (count == 0 || static_cast<std::size_t>(end - close) < kItemClose.size() ||
             std::string_view(close, kItemClose.size()) != kItemClose) {
-            return std::nullopt;
+            break;
         }
         *out++ = static_cast<std::uint8_t>(value);
         p = close + kItemClose.size();
     }
-    if (std::string_view(p, static_cast<std::size_t>(end - p)) != kClose) return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
-    return bytes;
+    return static_cast<std::size_t>(p - text.data());
+}
+
+// The stored form read piece by piece, as the store gives the pieces, so
+// that the whole text is never held at once. An item cut between two pieces
+// is put together from the few characters around the cut. Text that leaves
+// the form stops the reader; the caller then parses the whole text.
+class CanonicalReader {
+public:
+    // False once the text has left the form.
+    bool Add(std::string_view piece) {
+        if (!_started) {
+            if (!piece.starts_with(kOpen)) return false;
+            piece.remove_prefix(kOpen.size());
+            _started = true;
+        }
+        // Every item takes at least 15 characters.
+        std::vector<std::uint8_t>& bytes = _parts.emplace_back((_cut.size() + piece.size()) / 15);
+        std::uint8_t* out = bytes.data();
+        if (!_cut.empty()) {
+            const std::string_view borrowed = piece.substr(0, 2 * kLongestItem);
+            const std::string joined = _cut + std::string(borrowed);
+            const std::size_t used = ReadItems(joined, out);
+            if (used < _cut.size()) {
+                // No item ends in what was borrowed: a piece that short goes
+                // to the cut whole; after a longer one the form is left.
+                if (borrowed.size() < piece.size()) return false;
+                _cut = joined;
+                bytes.clear();
+                return _cut.size() <= kLongestItem;
+            }
+            piece.remove_prefix(used - _cut.size());
+        }
+        const std::size_t used = ReadItems(piece, out);
+        if (piece.size() - used > kLongestItem) return false;
+        _cut.assign(piece.substr(used));
+        bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+        return true;
+    }
+
+    // The bytes, when the text ended with the closing tag; the reader is
+    // spent afterwards.
+    std::optional<std::vector<std::uint8_t>> Finish() {
+        if (!_started || _cut != kClose) return std::nullopt;
+        if (_parts.size() == 1) return std::move(_parts.front());
+        std::size_t size = 0;
+        for (const auto& part : _parts) size += part.size();
+        std::vector<std::uint8_t> bytes;
+        bytes.reserve(size);
+        for (auto& part : _parts) {
+            bytes.insert(bytes.end(), part.begin(), part.end());
+            part = {};  // freed at once, so the bytes are held about once
+        }
+        return bytes;
+    }
+
+private:
+    bool _started = false;
+    // The end of the last piece that is no whole item: the start of an item
+    // that the cut splits, or the closing tag.
+    std::string _cut;
+    std::vector<std::vector<std::uint8_t>> _parts;  // the bytes of each piece
+};
+
+// The bytes of a clip byte text that comes in `count` pieces, each asked
+// for in turn; nullopt also when a piece is not there. The app's own form is
+// read piece by piece as it comes, so that only one piece of text is held;
+// any other document is joined and parsed whole.
+using PieceSource = std::function<std::optional<std::string>(std::int64_t index)>;
+
+std::optional<std::vector<std::uint8_t>> PiecesBytes(std::int64_t count, const PieceSource& piece) {
+    {
+        CanonicalReader reader;
+        bool canonical = true;
+        for (std::int64_t i = 0; i < count && canonical; ++i) {
+            const auto text = piece(i);
+            if (!text) return std::nullopt;
+            canonical = reader.Add(*text);
+        }
+        if (canonical) {
+            if (auto bytes = reader.Finish()) return bytes;
+        }
+    }
+    std::string text;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const auto next = piece(i);
+        if (!next) return std::nullopt;
+        text += *next;
+    }
+    return AudioClipHelper::ClipTextBytesByParse(text);
 }
 
 void LogRefusedSave(const std::string& name, PreferenceStore& store) {
@@ -179,7 +269,10 @@ std::string AudioClipHelper::ClipByteText(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<std::vector<std::uint8_t>> AudioClipHelper::ClipTextBytes(std::string_view text) {
-    if (auto bytes = ReadCanonical(text)) return bytes;
+    CanonicalReader reader;
+    if (reader.Add(text)) {
+        if (auto bytes = reader.Finish()) return bytes;
+    }
     return ClipTextBytesByParse(text);
 }
 
@@ -245,24 +338,24 @@ bool AudioClipHelper::SaveByte(std::span<const std::uint8_t> byteArray, const st
     return store.SetInt(key + "size", static_cast<std::int64_t>(pieces));
 }
 
+std::optional<std::vector<std::uint8_t>> AudioClipHelper::ClipTextBytes(
+    std::span<const std::string_view> pieces) {
+    return PiecesBytes(static_cast<std::int64_t>(pieces.size()),
+                       [&](std::int64_t i) { return std::optional<std::string>(pieces[i]); });
+}
+
 std::optional<std::vector<std::uint8_t>> AudioClipHelper::LoadBytes(const std::string& key) {
     PreferenceStore& store = Prefs();
     const std::int64_t pieces = store.GetInt(key + "size");
     if (pieces <= 0) return std::nullopt;
-    std::string text;
-    for (std::int64_t i = 0; i < pieces; ++i) {
+    return PiecesBytes(pieces, [&](std::int64_t i) -> std::optional<std::string> {
+        // A count that names more pieces than are stored is no recording;
+        // the check also ends the walk of an absurd count at once.
         const std::string pieceKey = key + std::to_string(i);
         std::string piece = store.GetString(pieceKey);
-        // A count that names more pieces than are stored is not a recording;
-        // the check also ends the walk of an absurd count at once.
         if (piece.empty() && !store.HasKey(pieceKey)) return std::nullopt;
-        if (pieces == 1) {
-            text = std::move(piece);
-        } else {
-            text += piece;
-        }
-    }
-    return ClipTextBytes(text);
+        return piece;
+    });
 }
 
 bool AudioClipHelper::SaveClip(const SoundClipPtr& clip, const std::string& name) {

@@ -66,6 +66,8 @@ public:
     // space around it allowed) of which the low 8 bits are kept. nullopt
     // when the text is not XML or an item is not a number.
     static std::optional<std::vector<std::uint8_t>> ClipTextBytes(std::string_view text);
+    // The same for a text stored in pieces, read one piece after the other.
+    static std::optional<std::vector<std::uint8_t>> ClipTextBytes(std::span<const std::string_view> pieces);
     // The same by a full XML parse alone, without the fast path.
     static std::optional<std::vector<std::uint8_t>> ClipTextBytesByParse(std::string_view text);
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string_view>
+#include <unordered_set>
 
 #include "Assets/Scripts/AudioClipHelper.h"
 #include "Assets/Scripts/GameManager.h"
@@ -74,16 +75,14 @@ void SoundHistory::CreateItems() {
 void SoundHistory::CreateSoundHistoryItems() {
     const std::string list = Prefs().GetString(AudioClipHelper::AllClipNamesKey);
     const std::vector<std::string_view> entries = Split(list, '|');
+    // The names that have a row, kept in a set so that a walk takes time in
+    // proportion to the list's length, however many rows there are.
+    std::unordered_set<std::string_view> listed;
+    listed.reserve(AllItems.size() + entries.size());
+    for (const SoundHistoryItem* item : AllItems) listed.insert(item->FileString);
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         if (!entry->ends_with(kWav)) continue;
-        bool listed = false;
-        for (const SoundHistoryItem* item : AllItems) {
-            if (item->FileString == *entry) {
-                listed = true;
-                break;
-            }
-        }
-        if (!listed) CreateItem(std::string(*entry), false, nullptr);
+        if (listed.insert(*entry).second) CreateItem(std::string(*entry), false, nullptr);
     }
 }
 
