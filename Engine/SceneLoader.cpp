@@ -34,6 +34,7 @@ struct Shared {
     struct PrefabSource {
         Json json;
         std::string file;
+        std::string sameFile;  // `file` as SameFile spells it, found once
     };
     std::unordered_map<const SceneObject*, PrefabSource> prefabs;
 };
@@ -233,7 +234,7 @@ public:
                     if (_scene.FindById(rootId)) Fail(pfile, p->Name(), "id '" + rootId + "' is used twice");
                     _scene.RegisterId(rootId, p);
                 }
-                _shared->prefabs[p] = {inner, pfile};
+                _shared->prefabs[p] = {inner, pfile, SameFile(pfile)};
                 _idMaps.push_back(std::move(ids));
                 _includes.resize(openIncludes);
             }
@@ -249,7 +250,7 @@ public:
         auto it = _shared->prefabs.find(&prefab);
         if (it == _shared->prefabs.end()) throw SceneError("Instantiate: '" + prefab.Name() + "' is not a prefab");
         auto ids = std::make_unique<IdMap>();
-        _includes = {SameFile(it->second.file)};
+        _includes = {it->second.sameFile};
         auto copy = Build(it->second.json, it->second.file, parent.Path(), ids.get(), false);
         SceneObject* placed = parent.AddChild(std::move(copy));
         SetFields();
