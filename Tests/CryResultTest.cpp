@@ -102,17 +102,19 @@ TEST_F(CryResultTest, VoiceDrawsTwoDifferentReasonsAPairThePlaysTheSoundAndFills
 TEST_F(CryResultTest, FirstReasonIsHeldForFiveMinutesWhileTheSecondAndThePairAreDrawnEachVisit) {
     RecordUntilResult(true);
     const int held = ShownFirst();
-    std::set<int> pairs;
+    std::set<int> pairs, seconds;
     for (int visit = 0; visit < 20; ++visit) {
         Advance(std::chrono::seconds(14));  // 280 s in all, within five minutes of the draw
         Visit();
         SCOPED_TRACE(visit);
         EXPECT_EQ(ShownFirst(), held);
         EXPECT_NE(ShownSecond(), held);
+        seconds.insert(ShownSecond());
         int p1 = 0, p2 = 0;
         ExpectLabelsReadOnePercentage(p1, p2);
         pairs.insert(p1);
     }
+    EXPECT_EQ(seconds.size(), 2u);
     EXPECT_GT(pairs.size(), 1u);
 
     std::set<int> firsts;

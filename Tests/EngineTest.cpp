@@ -86,11 +86,25 @@ TEST_F(EngineTest, AShortWaitResumesInTheNextFrameNeverTheSameOne) {
     EXPECT_EQ(p.log.size(), 1u);
     driver->Frames(1);
     EXPECT_EQ(p.log.back(), "step 2");
+    // Nor does a wait for the next frame end in the frame in which it began.
+    host->GetApp().GetScene().RunRoutines();
+    EXPECT_EQ(p.log.back(), "step 2");
     driver->Frames(1);
     EXPECT_EQ(p.log.back(), "step 3");
 }
 
 TEST_F(EngineTest, ASecondsWaitResumesOnceThatMuchFrameTimeHasPassed) {
+    // Frames of a quarter second: exactly half a second is enough.
+    host->Step(0.25f);
+    Probe& exact = P("Panel");
+    exact.waitSeconds = 0.5f;
+    exact.log.clear();
+    exact.StartSteps();
+    host->Step(0.25f);
+    EXPECT_EQ(exact.log.size(), 1u);
+    host->Step(0.25f);
+    EXPECT_EQ(exact.log.back(), "step 2");
+
     driver->Frames(1);
     Probe& p = P("Inner");
     p.waitSeconds = 1.0f;
