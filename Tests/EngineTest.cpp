@@ -57,6 +57,24 @@ TEST_F(EngineTest, PerFrameStepsRunOnlyWhileActiveInTheHierarchy) {
     EXPECT_EQ(P("Inner").updates, 4);
 }
 
+TEST_F(EngineTest, AFrameUpdatesBeforeItResumesRoutinesAndStartsWhatAnUpdateShows) {
+    driver->Frames(1);
+    Probe& p = P("Inner");
+    p.logUpdates = true;
+    p.log.clear();
+    p.StartSteps();
+    driver->Frames(1);
+    EXPECT_EQ(p.log, (std::vector<std::string>{"step 1", "update", "step 2"}));
+
+    // Shown by an update earlier in the scene order, in the middle of the
+    // update phase: it starts in the next frame, before its first update.
+    Probe& deep = P("Deep");
+    deep.logUpdates = true;
+    P("Root").showOnUpdate = &driver->Get("Hidden");
+    driver->Frames(2);
+    EXPECT_EQ(deep.log, (std::vector<std::string>{"awake", "enable", "start", "update"}));
+}
+
 TEST_F(EngineTest, SwitchingOffReachesTheComponentsOfDescendants) {
     driver->Frames(1);
     driver->Get("Panel").SetActive(false);
