@@ -35,8 +35,9 @@ while [ $# -gt 0 ]; do
         --list) mode=list ;;
         --check) mode=check ;;
         --faults) faults="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"; shift ;;
-        -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-        [0-9]*) chosen+=("$1") ;;
+        -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        [1-9]*) [[ "$1" =~ ^[0-9]+$ ]] || { echo "mutate.sh: '$1' is no fault number" >&2; exit 2; }
+                chosen+=("$1") ;;
         *) echo "mutate.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
     esac
     shift
@@ -127,15 +128,20 @@ mkdir -p "$src" "$build"
 
 # The copy follows the working tree file by file; a file is rewritten only
 # when its content differs, so its new time makes the build redo just it.
+# Files the tree no longer has go too: the build picks up sources by pattern.
 echo "copying the tree into $src"
+files="$work/files"
 (cd "$root" && git ls-files -z --cached --others --exclude-standard) |
     while IFS= read -r -d '' f; do
         [ -f "$root/$f" ] || continue
+        printf '%s\n' "$f"
         if ! cmp -s "$root/$f" "$src/$f"; then
             mkdir -p "$(dirname "$src/$f")"
             cp "$root/$f" "$src/$f"
         fi
-    done
+    done | sort >"$files"
+(cd "$src" && find . -type f | sed 's|^\./||' | sort) | comm -23 - "$files" |
+    while IFS= read -r f; do rm -f "$src/$f"; done
 
 build_tree() { cmake --build "$build" --parallel "$jobs" >"$work/build.log" 2>&1 </dev/null; }
 # A hang counts as a failure; ctest stops at the first failing test.
@@ -180,6 +186,7 @@ while IFS=$'\t' read -r n known path what; do
         result=killed
     fi
     restore
+    if [ "$result" = "did not build" ]; then result="did not build (see $work/fault-$n-build.log)"; fi
     case "$result" in
         killed)
             killed=$((killed + 1))
