@@ -56,11 +56,18 @@ TEST_F(AudioPlayerTest, PressAfterThePlaybackEndedPlaysFromTheStart) {
     EXPECT_TRUE(Output().IsPlaying());
     Wait(0.25f);
     EXPECT_NEAR(Output().Time(), 0.25f, 2 * kFrame);
-    // A pause and an end in between: the pause is forgotten at the end.
+    // A pause and a resume in between, then the end: the pause is forgotten
+    // there, so the next press plays from the start again.
     Press();
+    EXPECT_FALSE(Output().IsPlaying());
     Press();
+    EXPECT_TRUE(Output().IsPlaying());
     Wait(2.5f);
     EXPECT_FALSE(Output().IsPlaying());
+    Press();
+    EXPECT_TRUE(Output().IsPlaying());
+    Wait(0.25f);
+    EXPECT_NEAR(Output().Time(), 0.25f, 2 * kFrame);
 }
 
 TEST_F(AudioPlayerTest, SliderSpansTheClipAndMovingItDoesNotSeek) {

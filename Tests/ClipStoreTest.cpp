@@ -260,6 +260,12 @@ TEST_F(ClipStore, UnreadableStoredDataGivesNoClip) {
         text.replace(text.find("<item>82</item>"), 15, item);
         return text;
     };
+    auto replaceLastItem = [&](const std::string& item) {
+        std::string text = good;
+        const std::size_t at = text.rfind("<item>");
+        text.replace(at, text.find("</item>", at) + 7 - at, item);
+        return text;
+    };
     struct Case {
         const char* what;
         std::function<void(PreferenceStore&)> put;
@@ -279,7 +285,9 @@ TEST_F(ClipStore, UnreadableStoredDataGivesNoClip) {
         {"an unclosed root", text(good.substr(0, good.size() - 7))},
         {"a cut-off item", text(good.substr(0, good.size() - 20))},
         {"an item that is not a number", text(replaceFirstItem("<item>8x</item>"))},
+        {"an item that is a letter", text(replaceFirstItem("<item>x</item>"))},
         {"an empty item", text(replaceFirstItem("<item></item>"))},
+        {"an empty last item", text(replaceLastItem("<item></item>"))},
         {"an item in exponent form", text(replaceFirstItem("<item>1e2</item>"))},
         {"an item past 32 bits", text(replaceFirstItem("<item>99999999999</item>"))},
         {"fewer bytes than a header", text(Canonical({wav.begin(), wav.begin() + 43}))},

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "Assets/Scripts/AudioClipHelper.h"
 #include "Assets/Scripts/CryTranslationResult.h"
 #include "Engine/Audio.h"
+#include "Engine/Wav.h"
 #include "Tests/RoadFixture.h"
 
 namespace zembrio::testing {
@@ -100,17 +102,19 @@ TEST_F(CryResultTest, VoiceDrawsTwoDifferentReasonsAPairThePlaysTheSoundAndFills
 TEST_F(CryResultTest, FirstReasonIsHeldForFiveMinutesWhileTheSecondAndThePairAreDrawnEachVisit) {
     RecordUntilResult(true);
     const int held = ShownFirst();
-    std::set<int> pairs;
+    std::set<int> pairs, seconds;
     for (int visit = 0; visit < 20; ++visit) {
         Advance(std::chrono::seconds(14));  // 280 s in all, within five minutes of the draw
         Visit();
         SCOPED_TRACE(visit);
         EXPECT_EQ(ShownFirst(), held);
         EXPECT_NE(ShownSecond(), held);
+        seconds.insert(ShownSecond());
         int p1 = 0, p2 = 0;
         ExpectLabelsReadOnePercentage(p1, p2);
         pairs.insert(p1);
     }
+    EXPECT_EQ(seconds.size(), 2u);
     EXPECT_GT(pairs.size(), 1u);
 
     std::set<int> firsts;
@@ -121,6 +125,24 @@ TEST_F(CryResultTest, FirstReasonIsHeldForFiveMinutesWhileTheSecondAndThePairAre
         EXPECT_NE(ShownSecond(), ShownFirst());
     }
     EXPECT_GT(firsts.size(), 1u);
+}
+
+TEST_F(CryResultTest, FirstReasonStaysAtExactlyFiveMinutesAndIsDrawnAgainJustAfter) {
+    RecordUntilResult(true);
+    // A visit at exactly five minutes after the last draw holds the first
+    // reason, and so does not restart the hold: the visit a millisecond
+    // later draws again. A draw at the boundary gives another first reason
+    // two times in three, so ten rounds leave it no room to pass unseen.
+    int held = ShownFirst();
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        Advance(std::chrono::minutes(5));
+        Visit();
+        EXPECT_EQ(ShownFirst(), held);
+        Advance(std::chrono::milliseconds(1));
+        Visit();  // a new draw, the start of the next hold
+        held = ShownFirst();
+    }
 }
 
 TEST_F(CryResultTest, PanelPutsTheTickedReasonFirstAndKeepsThePair) {
@@ -200,6 +222,7 @@ TEST_F(CryResultTest, NoVoiceShowsOnlyTheFailureTitleAndRepeatAndRepeatOpensTheC
 TEST_F(CryResultTest, SaveShowsTheSavedIconThenStoresUnderTheFirstReasonAndShowsMenu) {
     RecordUntilResult(true);
     const std::string reason = First(ShownFirst()).SourceText();
+    const SoundClipPtr recording = Recording();
     Tap("CryTranslationResult/SaveButton");
     EXPECT_TRUE(Shown("CryTranslationResult/SaveButton/SavedIcon"));
     EXPECT_FALSE(Shown("CryTranslationResult/SaveButton/SaveIcon"));
@@ -207,6 +230,16 @@ TEST_F(CryResultTest, SaveShowsTheSavedIconThenStoresUnderTheFirstReasonAndShows
     Frames(1);
     EXPECT_EQ(ShownScreen(), "Menu");
     EXPECT_EQ(Game().GetClipFilePath(), "Cry=" + reason + ".wav");
+    // The store holds the recording, in the 16-bit form of its values.
+    const SoundClipPtr stored = AudioClipHelper::LoadClip("Cry=" + reason + ".wav");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Channels(), recording->Channels());
+    EXPECT_EQ(stored->Frequency(), recording->Frequency());
+    ASSERT_EQ(stored->ValueCount(), recording->ValueCount());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < stored->ValueCount(); ++i)
+        if (stored->Data()[i] != wav::FromPcm(wav::ToPcmRounded(recording->Data()[i]))) ++differing;
+    EXPECT_EQ(differing, 0u);
 
     RecordUntilResult(true);
     EXPECT_TRUE(Shown("CryTranslationResult/SaveButton/SaveIcon"));

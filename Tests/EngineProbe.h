@@ -16,10 +16,16 @@ public:
     int updates = 0;
     int clicks = 0;
     float waitSeconds = 0.001f;
+    bool logUpdates = false;               // also write each update into the log
+    SceneObject* showOnUpdate = nullptr;   // switched on by each update
 
     void Awake() override { log.push_back("awake"); }
     void Start() override { log.push_back("start"); }
-    void Update() override { ++updates; }
+    void Update() override {
+        ++updates;
+        if (logUpdates) log.push_back("update");
+        if (showOnUpdate) showOnUpdate->SetActive(true);
+    }
     void OnEnable() override { log.push_back("enable"); }
     void OnDisable() override { log.push_back("disable"); }
     void OnApplicationFocus(bool f) override { log.push_back(f ? "focus on" : "focus off"); }

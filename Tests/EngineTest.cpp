@@ -59,6 +59,24 @@ TEST_F(EngineTest, PerFrameStepsRunOnlyWhileActiveInTheHierarchy) {
     EXPECT_EQ(P("Inner").updates, 4);
 }
 
+TEST_F(EngineTest, AFrameUpdatesBeforeItResumesRoutinesAndStartsWhatAnUpdateShows) {
+    driver->Frames(1);
+    Probe& p = P("Inner");
+    p.logUpdates = true;
+    p.log.clear();
+    p.StartSteps();
+    driver->Frames(1);
+    EXPECT_EQ(p.log, (std::vector<std::string>{"step 1", "update", "step 2"}));
+
+    // Shown by an update earlier in the scene order, in the middle of the
+    // update phase: it starts in the next frame, before its first update.
+    Probe& deep = P("Deep");
+    deep.logUpdates = true;
+    P("Root").showOnUpdate = &driver->Get("Hidden");
+    driver->Frames(2);
+    EXPECT_EQ(deep.log, (std::vector<std::string>{"awake", "enable", "start", "update"}));
+}
+
 TEST_F(EngineTest, SwitchingOffReachesTheComponentsOfDescendants) {
     driver->Frames(1);
     driver->Get("Panel").SetActive(false);
@@ -88,11 +106,25 @@ TEST_F(EngineTest, AShortWaitResumesInTheNextFrameNeverTheSameOne) {
     EXPECT_EQ(p.log.size(), 1u);
     driver->Frames(1);
     EXPECT_EQ(p.log.back(), "step 2");
+    // Nor does a wait for the next frame end in the frame in which it began.
+    host->GetApp().GetScene().RunRoutines();
+    EXPECT_EQ(p.log.back(), "step 2");
     driver->Frames(1);
     EXPECT_EQ(p.log.back(), "step 3");
 }
 
 TEST_F(EngineTest, ASecondsWaitResumesOnceThatMuchFrameTimeHasPassed) {
+    // Frames of a quarter second: exactly half a second is enough.
+    host->Step(0.25f);
+    Probe& exact = P("Panel");
+    exact.waitSeconds = 0.5f;
+    exact.log.clear();
+    exact.StartSteps();
+    host->Step(0.25f);
+    EXPECT_EQ(exact.log.size(), 1u);
+    host->Step(0.25f);
+    EXPECT_EQ(exact.log.back(), "step 2");
+
     driver->Frames(1);
     Probe& p = P("Inner");
     p.waitSeconds = 1.0f;

@@ -47,9 +47,19 @@ std::int16_t Le16(const std::vector<std::uint8_t>& b, std::size_t at) {
     return static_cast<std::int16_t>(b[at] | b[at + 1] << 8);
 }
 
+std::vector<float> Silence(float seconds) { return std::vector<float>(static_cast<std::size_t>(seconds * 44100), 0.0f); }
+
 class RecorderTest : public RoadTest {
 protected:
     Recorder& Rec() { return Component<Recorder>(kMic); }
+    // `seconds` of silence with a voice from `from` to `to` seconds.
+    static std::vector<float> VoiceBetween(float from, float to, float seconds) {
+        std::vector<float> input = Silence(seconds);
+        const std::vector<float> voice = Voice(seconds);
+        for (auto i = static_cast<std::size_t>(from * 44100); i < static_cast<std::size_t>(to * 44100); ++i)
+            input[i] = voice[i];
+        return input;
+    }
     // Hold mode, a press in a frame of `seconds` (the recorded time), then the release.
     void HoldFor(float seconds) {
         Rec().holdToRecord = true;
@@ -152,7 +162,6 @@ TEST_F(RecorderTest, CutKeepsTheRecordedShareInWholeFrames) {
 
 // ------------------------------------------------------------ voice test
 
-std::vector<float> Silence(float seconds) { return std::vector<float>(static_cast<std::size_t>(seconds * 44100), 0.0f); }
 
 TEST_F(RecorderTest, VoiceTestLooksAtTheSecondBeforeTheWritePosition) {
     struct Case {
@@ -202,12 +211,8 @@ TEST_F(RecorderTest, WindowPastTheKeptValuesHoldsOnlyTheirTail) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<float> input = Silence(4);
-        const std::vector<float> voice = Voice(4);
-        for (auto i = static_cast<std::size_t>(c.voiceFrom * 44100); i < static_cast<std::size_t>(c.voiceTo * 44100); ++i)
-            input[i] = voice[i];
         Game().OnClickMenu();
-        Backend().mic.SetSamples(input, 44100);
+        Backend().mic.SetSamples(VoiceBetween(c.voiceFrom, c.voiceTo, 4), 44100);
         Tap("Menu/SpeakButton");
         Tap(kMic);
         Wait(2);
@@ -217,6 +222,30 @@ TEST_F(RecorderTest, WindowPastTheKeptValuesHoldsOnlyTheirTail) {
         Tap(kMic);
         ASSERT_EQ(ShownScreen(), "Recognize");
         EXPECT_NEAR(Recording()->Length(), 2.03f, 0.01f);
+        EXPECT_EQ(Game().GetRecognizeResultType(), c.expected);
+    }
+}
+
+TEST_F(RecorderTest, TwoChannelVoiceTestLooksAtTheSecondOfFramesBeforeTheWritePosition) {
+    // A two-second recording of two channels (each frame holds the source's
+    // value in both): the window is frames 1.02 s to 2.0 s, the kept tail.
+    struct Case {
+        std::string name;
+        float voiceFrom, voiceTo;
+        ResultType expected;
+    };
+    const Case cases[] = {
+        {"voice only in the last second before the stop", 1.1f, 2.0f, ResultType::Normal},
+        {"voice only in the first second", 0.0f, 1.0f, ResultType::Failed},
+    };
+    Backend().mic.channels = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game().OnClickMenu();
+        Backend().mic.SetSamples(VoiceBetween(c.voiceFrom, c.voiceTo, 3), 44100);
+        Record("Menu/SpeakButton", 2);
+        ASSERT_EQ(ShownScreen(), "Recognize");
+        ASSERT_EQ(Recording()->Channels(), 2);
         EXPECT_EQ(Game().GetRecognizeResultType(), c.expected);
     }
 }

@@ -210,6 +210,31 @@ TEST_F(HistoryTest, ASavedRowHoldsItsClipAndPlaysAtTheFirstPress) {
     EXPECT_TRUE(Output(0).IsPlaying());
 }
 
+TEST_F(HistoryTest, ARowScrolledAboveTheListTakesNoTouch) {
+    std::string list;
+    for (char c = 'A'; c <= 'N'; ++c) list += std::string("Speak=") + c + ".wav|";
+    ListEarlier(list);
+    OpenHistory();
+    const Rect window = Get("SoundHistory/List").WorldRect();
+    Host().GetApp().Wheel(window.Center(), -100);  // to the end of the list
+    Frames(1);
+    // A row whose play button now lies on screen above the list's window,
+    // where the screen shows only the title.
+    int row = -1;
+    Vec2 at;
+    for (int i = 0; i < RowCount() && row < 0; ++i) {
+        at = Get(Row(i) + "/PlayButton").WorldRect().Center();
+        if (at.y >= 0 && at.y < window.y) row = i;
+    }
+    ASSERT_GE(row, 0);
+    Host().GetApp().PointerDown(at);
+    Host().GetApp().PointerUp(at);
+    Frames(1);
+    EXPECT_EQ(PlayPicture(row), kPlay);
+    EXPECT_FALSE(Output(row).IsPlaying());
+    EXPECT_TRUE(Shown("SoundHistory"));
+}
+
 TEST_F(HistoryTest, FirstPressLoadsInALaterFrameThenPressesPauseAndResume) {
     SavedEarlier({"Speak=Hello.wav"}, 44100);
     OpenHistory();

@@ -141,22 +141,23 @@ bool Recorder::GetRawData(std::vector<float>& output, const SoundClipPtr& source
 
 bool Recorder::IsVoiceDetected(const std::string& deviceName, const SoundClipPtr& audioClip) {
     if (!audioClip) return false;
-    const std::size_t count = static_cast<std::size_t>(audioClip->Samples());
+    const std::size_t count = audioClip->ValueCount();
     if (_SamplesArrayBuffer.size() != count) _SamplesArrayBuffer.resize(count);
 
     const int position = GetPosition(deviceName);
     const int rate = audioClip->Frequency();
     if (position < rate) return false;  // under a second captured
 
-    // The second before the write position, or what of it the kept values hold.
-    const std::size_t start = static_cast<std::size_t>(position - rate);
-    const std::size_t end = std::min(static_cast<std::size_t>(position), count);
+    // The write position counts frames and the values interleave the
+    // channels: the window is the second of frames before the write position,
+    // every channel of each, or what of it the kept values hold.
+    const std::size_t channels = static_cast<std::size_t>(std::max(1, audioClip->Channels()));
+    const std::size_t start = static_cast<std::size_t>(position - rate) * channels;
+    const std::size_t end = std::min(static_cast<std::size_t>(position) * channels, count);
     if (start >= end) return false;
     // Only the window is read from the buffer, so only the window is copied
     // into it: at most one second of values per test.
-    const std::size_t available = std::min(end, audioClip->ValueCount());
-    if (start < available)
-        std::copy(audioClip->Data() + start, audioClip->Data() + available, _SamplesArrayBuffer.begin() + start);
+    std::copy(audioClip->Data() + start, audioClip->Data() + end, _SamplesArrayBuffer.begin() + start);
     return IsVoiceDetected(std::span<const float>(_SamplesArrayBuffer).subspan(start, end - start));
 }
 
