@@ -31,8 +31,9 @@ std::string UnwritableFolder(const std::string& path) {
 // One SQLite file holding preferences(key TEXT PRIMARY KEY, value): integers
 // as INTEGER, strings as TEXT. The statements are prepared once and every one
 // binds its values. The journal is WAL with synchronous=FULL, so a write that
-// returns true has reached the disk. After a failed read every write is
-// refused, and closing skips the checkpoint, so a damaged file stays as it is.
+// returns true has reached the disk. After a failed read, or a write that
+// found the file damaged, every write is refused, and closing skips the
+// checkpoint, so a damaged file stays as it is.
 class SqliteStore final : public PreferenceStore {
 public:
     static std::unique_ptr<PreferenceStore> Open(const std::string& path, std::string& error);
@@ -120,10 +121,20 @@ public:
 private:
     explicit SqliteStore(std::string path) : _path(std::move(path)) {}
 
-    void Fail() { _lastError = sqlite3_errmsg(_db); }
+    // A write, too, can meet a damaged page (the list of free pages, say):
+    // from then on the file is treated as after a failed read.
+    void Fail() {
+        _lastError = sqlite3_errmsg(_db);
+        const int code = sqlite3_errcode(_db) & 0xFF;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) KeepReadError();
+    }
 
     void FailRead() {
         Fail();
+        KeepReadError();
+    }
+
+    void KeepReadError() {
         if (_readError.empty()) _readError = "cannot read preference store \"" + _path + "\": " + _lastError;
     }
 
