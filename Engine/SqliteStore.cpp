@@ -17,11 +17,19 @@ namespace {
 // the same file) to finish its transaction before it gives up.
 constexpr int kBusyTimeoutMs = 5000;
 
-// The message of a folder the store cannot create its journal in, or ""
-// when it can (or does not exist, which the open itself reports).
-std::string UnwritableFolder(const std::string& path) {
+// Why the store cannot be made or kept at `path` for a reason of its place:
+// the path is a folder, or its folder is missing or cannot be written (the
+// store keeps its journal there). "" when there is none; SQLite's own
+// message for these is only "unable to open database file".
+std::string UnusablePlace(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return "it is a folder, not a file";
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (folder.empty()) folder = ".";
+    if (!std::filesystem::is_directory(folder, ec)) {
+        const std::string named = "\"" + folder.string() + "\"";
+        return std::filesystem::exists(folder, ec) ? named + " is not a folder" : "the folder " + named + " does not exist";
+    }
     if (access(folder.c_str(), W_OK | X_OK) == 0) return "";
     if (errno != EACCES && errno != EROFS && errno != EPERM) return "";
     return "the folder \"" + folder.string() +
@@ -319,7 +327,7 @@ std::unique_ptr<PreferenceStore> SqliteStore::Open(const std::string& path, std:
 
     // SQLite needs the folder for the journal of every write, and a new
     // file needs it too; said plainly before SQLite says less.
-    if (const std::string folder = UnwritableFolder(path); !folder.empty()) return fail(folder);
+    if (const std::string place = UnusablePlace(path); !place.empty()) return fail(place);
 
     const int rc = sqlite3_open_v2(path.c_str(), &store->_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -294,7 +294,7 @@ TEST_F(SqliteStoreTest, FilesThatAreNotStoresAreReportedAndLeftAlone) {
         const char* what;
         fs::path path;
         const char* contents;  // written first when not null
-        const char* reason;    // part of sqlite's message
+        std::string reason;    // part of the message
     };
     const Case cases[] = {
         {"text file", dir.Path() / "notes.db", "this is not a database", "not a database"},
@@ -303,8 +303,9 @@ TEST_F(SqliteStoreTest, FilesThatAreNotStoresAreReportedAndLeftAlone) {
          "it is long enough to fill more than the first hundred bytes that a database file "
          "starts with, so the header is read in full and still rejected\n",
          "not a database"},
-        {"missing directory", dir.Path() / "no-such-dir" / "prefs.db", nullptr, "unable to open"},
-        {"a directory", dir.Path(), nullptr, "unable to open"},
+        {"missing directory", dir.Path() / "no-such-dir" / "prefs.db", nullptr,
+         "the folder \"" + (dir.Path() / "no-such-dir").string() + "\" does not exist"},
+        {"a directory", dir.Path(), nullptr, "it is a folder, not a file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
