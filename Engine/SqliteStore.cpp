@@ -210,10 +210,24 @@ private:
         return ok;
     }
 
+    bool JournalIsEmpty() const {
+        const char* file = sqlite3_db_filename(_db, "main");
+        if (file == nullptr) return false;
+        std::error_code ec;
+        return std::filesystem::file_size(sqlite3_filename_wal(file), ec) == 0 && !ec;
+    }
+
     void Close() {
         if (_db == nullptr) return;
         EndTransaction();
         if (!_readError.empty()) sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        // Reading a file in the write-ahead mode creates its journal and the
+        // journal's index beside it. While the journal is empty the ordinary
+        // close writes nothing to the file and removes both, so a file that
+        // was refused or found damaged is left with nothing new beside it.
+        int noCheckpoint = 0;
+        sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, -1, &noCheckpoint);
+        if (noCheckpoint != 0 && JournalIsEmpty()) sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         for (sqlite3_stmt** s : {&_select, &_upsert, &_begin, &_commit, &_rollback}) {
             sqlite3_finalize(*s);
             *s = nullptr;

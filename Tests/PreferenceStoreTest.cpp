@@ -346,6 +346,9 @@ TEST_F(SqliteStoreTest, DatabasesOfAnotherShapeAreReportedAndLeftByteForByte) {
         {"another program's journal",
          "PRAGMA journal_mode=WAL; CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('eggs')",
          "another program's database", true},
+        {"another program's database in the write-ahead journal mode",
+         "PRAGMA journal_mode=WAL; CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('eggs')",
+         "another program's database"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
