@@ -18,12 +18,15 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 
 // Why the store cannot be made or kept at `path` for a reason of its place:
-// the path is a folder, or its folder is missing or cannot be written (the
-// store keeps its journal there). "" when there is none; SQLite's own
-// message for these is only "unable to open database file".
+// the path is a folder or a device, or its folder is missing or cannot be
+// written (the store keeps its journal there). "" when there is none;
+// SQLite's own messages for these are "unable to open database file" and
+// "disk I/O error".
 std::string UnusablePlace(const std::string& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return "it is a folder, not a file";
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(status)) return "it is a folder, not a file";
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return "it is not a regular file";
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (folder.empty()) folder = ".";
     if (!std::filesystem::is_directory(folder, ec)) {

@@ -306,6 +306,7 @@ TEST_F(SqliteStoreTest, FilesThatAreNotStoresAreReportedAndLeftAlone) {
         {"missing directory", dir.Path() / "no-such-dir" / "prefs.db", nullptr,
          "the folder \"" + (dir.Path() / "no-such-dir").string() + "\" does not exist"},
         {"a directory", dir.Path(), nullptr, "it is a folder, not a file"},
+        {"a device", "/dev/null", nullptr, "it is not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
