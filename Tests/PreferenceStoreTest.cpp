@@ -307,6 +307,7 @@ TEST_F(SqliteStoreTest, FilesThatAreNotStoresAreReportedAndLeftAlone) {
          "the folder \"" + (dir.Path() / "no-such-dir").string() + "\" does not exist"},
         {"a directory", dir.Path(), nullptr, "it is a folder, not a file"},
         {"a device", "/dev/null", nullptr, "it is not a regular file"},
+        {"a file for its folder", "/dev/null/prefs.db", nullptr, "\"/dev/null\" is not a folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
