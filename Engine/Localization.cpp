@@ -20,6 +20,11 @@ bool Localization::LoadFolder(const std::string& folder, std::string& error) {
         error = folder + ": cannot list the string tables: " + ec.message();
         return false;
     }
+    // Without a table every label would show its bare key.
+    if (files.empty()) {
+        error = folder + ": no string tables (files ending in .json)";
+        return false;
+    }
     std::sort(files.begin(), files.end());
     for (auto& path : files) {
         std::string text, why;

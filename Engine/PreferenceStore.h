@@ -11,9 +11,10 @@
 // it reads is not changed by another process before it commits.
 //
 // A read that fails for any other reason than a missing key (a damaged
-// file, say) also gives 0 or "", and its error is kept in ReadError. From
-// then on the store refuses every write, so that nothing is written over a
-// file it cannot read.
+// file, say) also gives 0 or "", and its error is kept in ReadError; so is
+// the error of a write that finds the file damaged. From then on the store
+// refuses every write, so that nothing is written over a file it cannot
+// read.
 
 #include <cstdint>
 #include <memory>
@@ -41,8 +42,8 @@ public:
 
     // The last error message of the store ("" when none), for the log.
     virtual std::string LastError() const = 0;
-    // The first failed read's message, naming the file; "" while every read
-    // has worked.
+    // The first failed read's message (or damaged-file write's), naming the
+    // file; "" while every read has worked.
     virtual std::string ReadError() const = 0;
 };
 

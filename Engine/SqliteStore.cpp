@@ -17,11 +17,22 @@ namespace {
 // the same file) to finish its transaction before it gives up.
 constexpr int kBusyTimeoutMs = 5000;
 
-// The message of a folder the store cannot create its journal in, or ""
-// when it can (or does not exist, which the open itself reports).
-std::string UnwritableFolder(const std::string& path) {
+// Why the store cannot be made or kept at `path` for a reason of its place:
+// the path is a folder or a device, or its folder is missing or cannot be
+// written (the store keeps its journal there). "" when there is none;
+// SQLite's own messages for these are "unable to open database file" and
+// "disk I/O error".
+std::string UnusablePlace(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(status)) return "it is a folder, not a file";
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return "it is not a regular file";
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (folder.empty()) folder = ".";
+    if (!std::filesystem::is_directory(folder, ec)) {
+        const std::string named = "\"" + folder.string() + "\"";
+        return std::filesystem::exists(folder, ec) ? named + " is not a folder" : "the folder " + named + " does not exist";
+    }
     if (access(folder.c_str(), W_OK | X_OK) == 0) return "";
     if (errno != EACCES && errno != EROFS && errno != EPERM) return "";
     return "the folder \"" + folder.string() +
@@ -31,8 +42,9 @@ std::string UnwritableFolder(const std::string& path) {
 // One SQLite file holding preferences(key TEXT PRIMARY KEY, value): integers
 // as INTEGER, strings as TEXT. The statements are prepared once and every one
 // binds its values. The journal is WAL with synchronous=FULL, so a write that
-// returns true has reached the disk. After a failed read every write is
-// refused, and closing skips the checkpoint, so a damaged file stays as it is.
+// returns true has reached the disk. After a failed read, or a write that
+// found the file damaged, every write is refused, and closing skips the
+// checkpoint, so a damaged file stays as it is.
 class SqliteStore final : public PreferenceStore {
 public:
     static std::unique_ptr<PreferenceStore> Open(const std::string& path, std::string& error);
@@ -120,10 +132,20 @@ public:
 private:
     explicit SqliteStore(std::string path) : _path(std::move(path)) {}
 
-    void Fail() { _lastError = sqlite3_errmsg(_db); }
+    // A write, too, can meet a damaged page (the list of free pages, say):
+    // from then on the file is treated as after a failed read.
+    void Fail() {
+        _lastError = sqlite3_errmsg(_db);
+        const int code = sqlite3_errcode(_db) & 0xFF;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) KeepReadError();
+    }
 
     void FailRead() {
         Fail();
+        KeepReadError();
+    }
+
+    void KeepReadError() {
         if (_readError.empty()) _readError = "cannot read preference store \"" + _path + "\": " + _lastError;
     }
 
@@ -191,10 +213,24 @@ private:
         return ok;
     }
 
+    bool JournalIsEmpty() const {
+        const char* file = sqlite3_db_filename(_db, "main");
+        if (file == nullptr) return false;
+        std::error_code ec;
+        return std::filesystem::file_size(sqlite3_filename_wal(file), ec) == 0 && !ec;
+    }
+
     void Close() {
         if (_db == nullptr) return;
         EndTransaction();
         if (!_readError.empty()) sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        // Reading a file in the write-ahead mode creates its journal and the
+        // journal's index beside it. While the journal is empty the ordinary
+        // close writes nothing to the file and removes both, so a file that
+        // was refused or found damaged is left with nothing new beside it.
+        int noCheckpoint = 0;
+        sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, -1, &noCheckpoint);
+        if (noCheckpoint != 0 && JournalIsEmpty()) sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         for (sqlite3_stmt** s : {&_select, &_upsert, &_begin, &_commit, &_rollback}) {
             sqlite3_finalize(*s);
             *s = nullptr;
@@ -308,7 +344,7 @@ std::unique_ptr<PreferenceStore> SqliteStore::Open(const std::string& path, std:
 
     // SQLite needs the folder for the journal of every write, and a new
     // file needs it too; said plainly before SQLite says less.
-    if (const std::string folder = UnwritableFolder(path); !folder.empty()) return fail(folder);
+    if (const std::string place = UnusablePlace(path); !place.empty()) return fail(place);
 
     const int rc = sqlite3_open_v2(path.c_str(), &store->_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

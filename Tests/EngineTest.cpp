@@ -478,6 +478,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"@/Scenes/Part.json: Top: included file: cannot read '/proc/self/mem': Input/output error"}},
         BrokenFiles{"string_tables_missing", {{"Scenes/Main.json", "{}"}, {"Localization", "-"}},
                     {"@/Localization: cannot list the string tables: No such file"}},
+        BrokenFiles{"string_tables_none", {{"Scenes/Main.json", "{}"}, {"Localization/en.json", "-"}},
+                    {"@/Localization: no string tables (files ending in .json)"}},
         BrokenFiles{"string_table_a_folder", {{"Scenes/Main.json", "{}"}, {"Localization/ru.json/", ""}},
                     {"string table: cannot read '@/Localization/ru.json': it is a folder"}},
         BrokenFiles{"string_table_unreadable", {{"Scenes/Main.json", "{}"}, {"Localization/ru.json", "->/proc/self/mem"}},

@@ -294,7 +294,7 @@ TEST_F(SqliteStoreTest, FilesThatAreNotStoresAreReportedAndLeftAlone) {
         const char* what;
         fs::path path;
         const char* contents;  // written first when not null
-        const char* reason;    // part of sqlite's message
+        std::string reason;    // part of the message
     };
     const Case cases[] = {
         {"text file", dir.Path() / "notes.db", "this is not a database", "not a database"},
@@ -303,8 +303,11 @@ TEST_F(SqliteStoreTest, FilesThatAreNotStoresAreReportedAndLeftAlone) {
          "it is long enough to fill more than the first hundred bytes that a database file "
          "starts with, so the header is read in full and still rejected\n",
          "not a database"},
-        {"missing directory", dir.Path() / "no-such-dir" / "prefs.db", nullptr, "unable to open"},
-        {"a directory", dir.Path(), nullptr, "unable to open"},
+        {"missing directory", dir.Path() / "no-such-dir" / "prefs.db", nullptr,
+         "the folder \"" + (dir.Path() / "no-such-dir").string() + "\" does not exist"},
+        {"a directory", dir.Path(), nullptr, "it is a folder, not a file"},
+        {"a device", "/dev/null", nullptr, "it is not a regular file"},
+        {"a file for its folder", "/dev/null/prefs.db", nullptr, "\"/dev/null\" is not a folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -345,6 +348,9 @@ TEST_F(SqliteStoreTest, DatabasesOfAnotherShapeAreReportedAndLeftByteForByte) {
         {"another program's journal",
          "PRAGMA journal_mode=WAL; CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('eggs')",
          "another program's database", true},
+        {"another program's database in the write-ahead journal mode",
+         "PRAGMA journal_mode=WAL; CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('eggs')",
+         "another program's database"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -442,6 +448,40 @@ TEST_F(SqliteStoreTest, ADamagedPageReadsAsNothingStoredIsReportedAndNothingIsWr
     EXPECT_EQ(store->GetInt("Onboarding"), 1);
     store.reset();
     EXPECT_TRUE(FileBytes(StorePath()) == before) << "the damaged file was written to";
+}
+
+// The list of free pages is damaged: every read works, and only a write that
+// needs new pages meets the damage.
+TEST_F(SqliteStoreTest, ADamagedPageMetByAWriteIsReportedAndNothingMoreIsWrittenOverIt) {
+    {
+        auto store = Open();
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->SetInt("Onboarding", 1));
+        ASSERT_TRUE(store->SetString("old", std::string(200'000, 'x')));
+        ASSERT_TRUE(store->SetString("old", ""));  // its pages become free
+    }
+    std::string bytes = FileBytes(StorePath());
+    ASSERT_GE(bytes.size(), 100u);
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i])); };
+    const std::uint32_t pageSize = byte(16) << 8 | byte(17);
+    const std::uint32_t firstFree = byte(32) << 24 | byte(33) << 16 | byte(34) << 8 | byte(35);
+    ASSERT_GT(firstFree, 1u);
+    bytes.replace((firstFree - 1) * pageSize, pageSize, pageSize, '\xA5');
+    std::ofstream(StorePath(), std::ios::binary | std::ios::trunc) << bytes;
+
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("Onboarding"), 1);
+    EXPECT_FALSE(store->SetString("new", std::string(200'000, 'y')));
+    const std::string error = store->ReadError();
+    EXPECT_NE(error.find(StorePath()), std::string::npos) << error;
+    EXPECT_NE(error.find("malformed"), std::string::npos) << error;
+    // A small write that needs no new page would land: it is refused too.
+    EXPECT_FALSE(store->SetInt("Onboarding", 0));
+    EXPECT_EQ(store->LastError(), error);
+    EXPECT_FALSE(store->BeginBatch());
+    store.reset();
+    EXPECT_TRUE(FileBytes(StorePath()) == bytes) << "the damaged file was written to";
 }
 
 // SQLite creates its journal beside the file. Root may write any folder, so
