@@ -79,6 +79,11 @@ TEST(TextLayout, LinesBreakByEachLanguagesRules) {
          {"ョ", "ッ", "ー", "ゃ", "ょ"}, {}},
         {"closing brackets stay with what they close", "ja", "「こんにちは」と言いました、とても元気に", 290,
          {"」", "、"}, {}},
+        // Phrase breaks inside a word ("の|ぞいて", "会い|たかった", "くらべ|ています")
+        // wait for a break before the next word where one fits.
+        {"a verb stays whole", "ja", "ペットの本当の気持ちをのぞいてみよう", 600, {"ぞ"}, {"のぞいて"}},
+        {"a verb after a closing mark stays whole", "ja", "おかえり！すごく会いたかったよ！", 490, {"た"}, {"会いたかった"}},
+        {"a verb and its ending stay whole", "ja", "たくさんのペットの声とくらべています", 680, {"て"}, {"くらべています"}},
         {"latin words are not broken", "en", "Comparing with thousands of pet voices", 300, {}, {"thousands", "Comparing"}},
         {"cyrillic words are not broken", "ru", "Сравниваем с тысячами голосов питомцев", 320, {}, {"Сравниваем", "питомцев"}},
         {"inverted marks open their sentence", "es", "¿Quién habla? ¡Tu mascota!", 250, {"?", "!"}, {}},
