@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "Assets/Scripts/AudioClipHelper.h"
 #include "Engine/Localization.h"
 #include "Engine/PreferenceStore.h"
 #include "Engine/Sdl/SceneRenderer.h"
 #include "Engine/Sdl/TextRenderer.h"
 #include "Engine/Widgets.h"
+#include "Tests/RefusingDb.h"
 #include "Tests/RoadFixture.h"
 
 namespace zembrio::testing {
@@ -77,6 +79,11 @@ TEST(TextLayout, LinesBreakByEachLanguagesRules) {
          {"ョ", "ッ", "ー", "ゃ", "ょ"}, {}},
         {"closing brackets stay with what they close", "ja", "「こんにちは」と言いました、とても元気に", 290,
          {"」", "、"}, {}},
+        // Phrase breaks inside a word ("の|ぞいて", "会い|たかった", "くらべ|ています")
+        // wait for a break before the next word where one fits.
+        {"a verb stays whole", "ja", "ペットの本当の気持ちをのぞいてみよう", 600, {"ぞ"}, {"のぞいて"}},
+        {"a verb after a closing mark stays whole", "ja", "おかえり！すごく会いたかったよ！", 490, {"た"}, {"会いたかった"}},
+        {"a verb and its ending stay whole", "ja", "たくさんのペットの声とくらべています", 680, {"て"}, {"くらべています"}},
         {"latin words are not broken", "en", "Comparing with thousands of pet voices", 300, {}, {"thousands", "Comparing"}},
         {"cyrillic words are not broken", "ru", "Сравниваем с тысячами голосов питомцев", 320, {}, {"Сравниваем", "питомцев"}},
         {"inverted marks open their sentence", "es", "¿Quién habla? ¡Tu mascota!", 250, {"?", "!"}, {}},
@@ -323,11 +330,12 @@ private:
 // Every screen, as a user reaches it, in one language: the first start,
 // both translator modes with their results (heard and not), the reason
 // panel, the history with a recording, the emoji board and its timer panel,
-// the settings with the feedback panel, the languages.
+// the settings with the feedback panel, the languages, the menu after a
+// refused save. The store is a file, so that a save can be refused.
 class EveryScreen : public RoadTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        StartApp(_dir.File("store.db"));
         ASSERT_TRUE(_fonts.IsOpen()) << _fonts.Error();
         Host().Store().SetString(Localization::kSelectedLocaleKey, GetParam());
         Restart();
@@ -343,6 +351,7 @@ protected:
         }
     }
 
+    TempDir _dir;
     Fonts _fonts;
 };
 
@@ -424,6 +433,16 @@ TEST_P(EveryScreen, ShowsEachTextWithinItsBoxAndClearOfTheOthers) {
     Wait(2);
     Tap("Settings/LanguagesButton");
     Look("languages");
+    Tap("Languages/BackButton");
+    Tap("Settings/BackButton");
+
+    RefusingDb refusing(_dir.File("store.db"));
+    refusing.Refuse(AudioClipHelper::AllClipNamesKey);
+    RecordToResult("Menu/SpeakButton", Voice(3));
+    Tap("SpeakTranslationResult/SaveButton");
+    Frames(1);
+    ASSERT_TRUE(Shown("Menu/SaveFailedNotice"));
+    Look("menu with the save-failed notice");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryScreen, ::testing::Values("ru", "en", "es", "ja"),

@@ -53,6 +53,34 @@ void LineBreaker::Apply(icu::BreakIterator* iterator, const std::u32string& text
     }
 }
 
+namespace {
+
+enum class Kind { Hiragana, Katakana, Kanji, Other };
+
+Kind KindOf(char32_t c) {
+    if (c >= 0x3041 && c <= 0x309F) return Kind::Hiragana;
+    if ((c >= 0x30A0 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F))
+        return Kind::Katakana;
+    if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) || c == 0x3005)
+        return Kind::Kanji;
+    return Kind::Other;
+}
+
+}  // namespace
+
+// A phrase break between two letters starts a new word when kana is
+// followed by a kanji or katakana; a break before hiragana (an ending or a
+// particle) or inside a run of kanji or of katakana may split a word, so it
+// is used only where no such start fits.
+void LineBreaker::KeepJapaneseWordsWhole(const std::u32string& text, std::vector<Rank>& ranks) {
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (ranks[i] != Word) continue;
+        const Kind before = KindOf(text[i - 1]), after = KindOf(text[i]);
+        if (before == Kind::Other || after == Kind::Other) continue;
+        if (after == Kind::Hiragana || before == after) ranks[i] = Phrase;
+    }
+}
+
 std::vector<LineBreaker::Rank> LineBreaker::Ranks(const std::u32string& text, const std::string& language) {
     std::vector<Rank> ranks(text.size(), Never);
     if (text.size() < 2) return ranks;
@@ -60,6 +88,7 @@ std::vector<LineBreaker::Rank> LineBreaker::Ranks(const std::u32string& text, co
         // Phrases keep words whole; the strict rules keep small kana and
         // closing marks off a line's start even inside an overlong phrase.
         Apply(Iterator("ja@lb=strict;lw=phrase", true), text, Word, ranks);
+        KeepJapaneseWordsWhole(text, ranks);
         Apply(Iterator("ja@lb=strict", true), text, Strict, ranks);
     } else {
         Apply(Iterator(language, true), text, Word, ranks);

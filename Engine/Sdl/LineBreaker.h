@@ -3,7 +3,10 @@
 // language's own tailoring (ICU's line break iterator).
 //
 // Each position between code points gets a rank: a wrap goes to the best
-// rank that lets the line fit. Japanese wraps between phrases first, then
+// rank that lets the line fit. Japanese wraps first between phrases where
+// the next phrase starts a word (after punctuation, or with a kanji or
+// katakana after kana), then at ICU's other phrase breaks, which its
+// dictionary also puts inside words ("の|ぞいて", "会い|たかった"), then
 // wherever its strict rules allow (never before a small kana, a prolonged
 // sound mark, "。", "、" or a closing mark); every language may, as a last
 // resort for a word wider than the line, wrap between characters (never
@@ -28,8 +31,9 @@ public:
     enum Rank : std::uint8_t {
         Never = 0,      // inside a character
         Word = 1,       // a break the language's rules allow
-        Strict = 2,     // Japanese only: inside a phrase, where strict rules allow
-        Character = 3,  // between characters of a word, a last resort
+        Phrase = 2,     // Japanese only: a phrase break that may fall inside a word
+        Strict = 3,     // Japanese only: inside a phrase, where strict rules allow
+        Character = 4,  // between characters of a word, a last resort
     };
 
     LineBreaker();
@@ -45,6 +49,7 @@ public:
 private:
     icu::BreakIterator* Iterator(const std::string& locale, bool lines);
     void Apply(icu::BreakIterator* iterator, const std::u32string& text, Rank rank, std::vector<Rank>& ranks);
+    static void KeepJapaneseWordsWhole(const std::u32string& text, std::vector<Rank>& ranks);
 
     std::map<std::string, std::unique_ptr<icu::BreakIterator>> _iterators;
     bool _logged = false;

@@ -467,8 +467,8 @@ TextRenderer::Line TextRenderer::MakeLine(const Paragraph& p, std::size_t from, 
 }
 
 // Greedy: each line takes the most that fits, ending at a Word break;
-// a segment wider than a whole line is split at its Strict breaks, then
-// between characters; a line holds at least one character. Spaces at a
+// a segment wider than a whole line is split at its Phrase breaks, then
+// its Strict breaks, then between characters; a line holds at least one character. Spaces at a
 // wrapped line's start are dropped. `limit` 0 does not wrap.
 void TextRenderer::Wrap(const Paragraph& p, int limit, const std::string& language, std::vector<Line>& lines) {
     const std::size_t n = p.text.size();
@@ -499,7 +499,8 @@ void TextRenderer::Wrap(const Paragraph& p, int limit, const std::string& langua
         if (end == start) {
             std::size_t segment = start + 1;  // the first Word segment, too wide alone
             while (segment < n && (ranks[segment] == LineBreaker::Never || ranks[segment] > LineBreaker::Word)) ++segment;
-            end = furthest(start, segment, LineBreaker::Strict);
+            end = furthest(start, segment, LineBreaker::Phrase);
+            if (end == start) end = furthest(start, segment, LineBreaker::Strict);
             if (end == start) end = furthest(start, segment, LineBreaker::Character);
             if (end == start) {
                 end = start + 1;
