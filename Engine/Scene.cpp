@@ -39,14 +39,13 @@ std::string SceneObject::Path() const {
     return parent.empty() ? _name : parent + "/" + _name;
 }
 
-bool SceneObject::ActiveInHierarchy() const {
-    // The frame phases ask this for every component; the answer is kept
-    // until an object anywhere is switched or moved, so that an object's
-    // ancestors are walked once, not once a component and phase.
-    const std::uint64_t version = _scene->_activityVersion;
-    if (_activeVersion == version) return _activeInHierarchy;
+bool SceneObject::FindActiveInHierarchy() const {
+    // The frame phases ask ActiveInHierarchy for every component; the answer
+    // is kept until an object anywhere is switched or given a parent, so
+    // that an object's ancestors are walked once, not once a component and
+    // phase.
     const bool active = _active && !_prefabRoot && (!_parent || _parent->ActiveInHierarchy());
-    _activeVersion = version;
+    _activeVersion = _scene->_activityVersion;
     _activeInHierarchy = active;
     return active;
 }

@@ -172,6 +172,7 @@ private:
     friend class Scene;
     friend class SceneLoader;
     void CollectActive(std::vector<SceneObject*>& out);
+    bool FindActiveInHierarchy() const;
     Vec2 ParentSize() const;
     Vec2 PivotInParent() const;
 
@@ -282,5 +283,9 @@ private:
 };
 
 template <class T> T* Component::GetComponent() const { return _object->GetComponent<T>(); }
+
+inline bool SceneObject::ActiveInHierarchy() const {
+    return _activeVersion == _scene->_activityVersion ? _activeInHierarchy : FindActiveInHierarchy();
+}
 
 }  // namespace zembrio

@@ -313,7 +313,7 @@ public:
                     if (_scene.FindById(rootId)) Fail(pfile, p->Name(), "id '" + rootId + "' is used twice");
                     _scene.RegisterId(rootId, p);
                 }
-                _shared->prefabs[p];
+                _shared->prefabs[p];  // copied once every field is set, below
                 _idMaps.push_back(std::move(ids));
                 _includes.resize(openIncludes);
             }
