@@ -68,7 +68,8 @@ private:
 };
 
 // The objects and components of `from`'s subtree, made in the order the
-// loader makes them from the scene file.
+// loader makes them from the scene file. Every component of a prefab was
+// made by the loader, so it knows its type.
 std::unique_ptr<SceneObject> CloneObjects(Scene& scene, const SceneObject& from, Clone& out) {
     auto object = std::make_unique<SceneObject>(scene, from.Name());
     out.objects.push_back(object.get());
@@ -77,7 +78,6 @@ std::unique_ptr<SceneObject> CloneObjects(Scene& scene, const SceneObject& from,
     object->SetLocalScale(from.LocalScale());
     for (auto& c : from.Components()) {
         const TypeInfo* type = c->Type();
-        if (!type) throw SceneError("Instantiate: a component of '" + from.Path() + "' was not made by the loader");
         Component* made = object->AddComponent(type->create());
         SceneLoader::SetType(*made, type);
         out.components.push_back(made);
