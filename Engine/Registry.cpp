@@ -48,6 +48,14 @@ void Event::Invoke(bool state) const {
     for (const Binding& b : bindings) Call(b, b.passesState ? BindArg{state} : b.arg);
 }
 
+void FieldCopy<Event>::Copy(Event& to, const Event& from, const LinkMap& links) {
+    to.bindings = from.bindings;
+    for (Binding& b : to.bindings) {
+        b.target = links.Map(b.target);
+        if (auto* c = std::get_if<Component*>(&b.arg)) *c = links.Map(*c);
+    }
+}
+
 // ----------------------------------------------------------------- codecs
 
 namespace {

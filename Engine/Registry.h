@@ -12,9 +12,11 @@
 //
 // Field kinds: int, float, bool, std::string, Vec2, Vec3, Color, Sprite,
 // SoundClipPtr, SceneObject*, pointers to component types, Event, and
-// std::vector of any of these. Handlers take nothing, or one int, float,
-// bool, std::string or pointer to a component type; a bool handler bound to
-// a toggle without an argument receives the toggle's new state.
+// std::vector of any of these; a new kind that can hold a link also needs a
+// FieldCopy, which maps its links for prefab copies. Handlers take nothing,
+// or one int, float, bool, std::string or pointer to a component type; a
+// bool handler bound to a toggle without an argument receives the toggle's
+// new state.
 
 #include <functional>
 #include <memory>
@@ -77,10 +79,22 @@ public:
     std::vector<Binding> bindings;
 };
 
+// Where a prefab copy's links go: an object or component of the prefab maps
+// to its counterpart in the copy, anything outside the prefab to itself.
+class LinkMap {
+public:
+    virtual ~LinkMap() = default;
+    virtual SceneObject* Map(SceneObject* object) const = 0;
+    virtual Component* Map(Component* component) const = 0;
+};
+
 struct FieldInfo {
     std::string name;
     bool required = false;
     std::function<void(Component&, const Json&, LoadContext&)> load;
+    // Gives `to` the value the field has in `from` (a component of the same
+    // type), with links mapped through the LinkMap.
+    std::function<void(Component& to, const Component& from, const LinkMap&)> copy;
 };
 
 enum class ArgKind { None, Int, Float, Bool, String, Component };
@@ -156,6 +170,46 @@ template <class T> struct FieldCodec<std::vector<T>> {
     }
 };
 
+// ---------------------------------------------------------- field copying
+
+// Kinds copied as they are: they hold no link into the scene.
+template <class T> inline constexpr bool kPlainField = std::is_arithmetic_v<T> || std::is_enum_v<T>;
+template <> inline constexpr bool kPlainField<std::string> = true;
+template <> inline constexpr bool kPlainField<Vec2> = true;
+template <> inline constexpr bool kPlainField<Vec3> = true;
+template <> inline constexpr bool kPlainField<Color> = true;
+template <> inline constexpr bool kPlainField<Sprite> = true;
+template <> inline constexpr bool kPlainField<SoundClipPtr> = true;
+
+template <class T, class = void> struct FieldCopy {
+    // A kind that may hold a link needs its own FieldCopy, or a copy would
+    // keep pointing into the prefab.
+    static_assert(kPlainField<T>, "this field kind needs a FieldCopy that maps its links");
+    static void Copy(T& to, const T& from, const LinkMap&) { to = from; }
+};
+
+template <> struct FieldCopy<SceneObject*> {
+    static void Copy(SceneObject*& to, SceneObject* from, const LinkMap& links) { to = links.Map(from); }
+};
+
+template <class T>
+struct FieldCopy<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static void Copy(T*& to, T* from, const LinkMap& links) {
+        to = static_cast<T*>(links.Map(static_cast<Component*>(from)));
+    }
+};
+
+template <> struct FieldCopy<Event> {
+    static void Copy(Event& to, const Event& from, const LinkMap& links);
+};
+
+template <class T> struct FieldCopy<std::vector<T>> {
+    static void Copy(std::vector<T>& to, const std::vector<T>& from, const LinkMap& links) {
+        to.resize(from.size());
+        for (std::size_t i = 0; i < from.size(); ++i) FieldCopy<T>::Copy(to[i], from[i], links);
+    }
+};
+
 // ---------------------------------------------------------------- handlers
 
 template <class A> struct HandlerArg;
@@ -221,6 +275,9 @@ private:
         f.required = required;
         f.load = [member](Component& c, const Json& v, LoadContext& ctx) {
             FieldCodec<F>::Load(static_cast<C&>(c).*member, v, ctx);
+        };
+        f.copy = [member](Component& to, const Component& from, const LinkMap& links) {
+            FieldCopy<F>::Copy(static_cast<C&>(to).*member, static_cast<const C&>(from).*member, links);
         };
         _info.fields.push_back(std::move(f));
         return *this;

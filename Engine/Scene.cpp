@@ -39,11 +39,15 @@ std::string SceneObject::Path() const {
     return parent.empty() ? _name : parent + "/" + _name;
 }
 
-bool SceneObject::ActiveInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->_parent) {
-        if (!o->_active || o->_prefabRoot) return false;
-    }
-    return true;
+bool SceneObject::FindActiveInHierarchy() const {
+    // The frame phases ask ActiveInHierarchy for every component; the answer
+    // is kept until an object anywhere is switched or given a parent, so
+    // that an object's ancestors are walked once, not once a component and
+    // phase.
+    const bool active = _active && !_prefabRoot && (!_parent || _parent->ActiveInHierarchy());
+    _activeVersion = _scene->_activityVersion;
+    _activeInHierarchy = active;
+    return active;
 }
 
 void SceneObject::CollectActive(std::vector<SceneObject*>& out) {
@@ -56,18 +60,20 @@ void SceneObject::SetActive(bool active) {
     if (_active == active) return;
     const bool parentActive = !_prefabRoot && (!_parent || _parent->ActiveInHierarchy());
     if (!parentActive) {
-        _active = active;
+        _active = active;  // the subtree stays hidden either way
         return;
     }
     std::vector<SceneObject*> affected;
     if (!active) {
         CollectActive(affected);
         _active = false;
+        _scene->MarkActivityChanged();
         for (SceneObject* o : affected)
             for (auto& c : o->_components) c->NotifyEnabled(false);
         _scene->OnObjectsDisabled(affected);
     } else {
         _active = true;
+        _scene->MarkActivityChanged();
         CollectActive(affected);
         for (SceneObject* o : affected)
             for (auto& c : o->_components) c->NotifyEnabled(true);
@@ -98,6 +104,7 @@ void SceneObject::SetSiblingIndex(int index) {
 SceneObject* SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
     child->_parent = this;
     child->_scene = _scene;
+    _scene->MarkActivityChanged();
     _children.push_back(std::move(child));
     _scene->MarkStructureChanged();
     return _children.back().get();
@@ -258,6 +265,7 @@ void Scene::RegisterId(const std::string& id, SceneObject* object) { _ids[id] = 
 SceneObject* Scene::AddPrefab(std::unique_ptr<SceneObject> prefab) {
     prefab->_prefabRoot = true;
     prefab->_scene = this;
+    MarkActivityChanged();
     _prefabs.push_back(std::move(prefab));
     return _prefabs.back().get();
 }

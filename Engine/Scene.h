@@ -172,6 +172,7 @@ private:
     friend class Scene;
     friend class SceneLoader;
     void CollectActive(std::vector<SceneObject*>& out);
+    bool FindActiveInHierarchy() const;
     Vec2 ParentSize() const;
     Vec2 PivotInParent() const;
 
@@ -184,6 +185,10 @@ private:
     std::vector<std::unique_ptr<Component>> _components;
     RectLayout _layout;
     Vec3 _scale{1, 1, 1};
+    // ActiveInHierarchy's last answer, good while the scene's activity
+    // version is the one it was found at.
+    mutable std::uint64_t _activeVersion = 0;
+    mutable bool _activeInHierarchy = false;
 };
 
 class Scene {
@@ -247,6 +252,7 @@ public:
     void OnObjectsDisabled(const std::vector<SceneObject*>& objects);
 
 private:
+    friend class SceneObject;
     struct RoutineEntry {
         Routine::Handle handle;
         SceneObject* owner = nullptr;
@@ -257,8 +263,13 @@ private:
     void ResumeEntry(std::size_t index);
     void SweepRoutines();
     static void CollectOrder(SceneObject& object, std::vector<Component*>& out);
+    // Called when an object is switched on or off or given a parent, so
+    // that every object's activity in the hierarchy is found anew.
+    void MarkActivityChanged() { ++_activityVersion; }
 
     Vec2 _canvasSize;
+    // Declared before the objects, so that it outlives them.
+    std::uint64_t _activityVersion = 1;
     std::unique_ptr<SceneObject> _root;
     std::vector<std::unique_ptr<SceneObject>> _prefabs;
     std::unordered_map<std::string, SceneObject*> _ids;
@@ -272,5 +283,9 @@ private:
 };
 
 template <class T> T* Component::GetComponent() const { return _object->GetComponent<T>(); }
+
+inline bool SceneObject::ActiveInHierarchy() const {
+    return _activeVersion == _scene->_activityVersion ? _activeInHierarchy : FindActiveInHierarchy();
+}
 
 }  // namespace zembrio

@@ -26,15 +26,94 @@ std::string SameFile(const std::string& file) {
     return ec ? file : p.string();
 }
 
+// The objects and components of a tree, numbered depth first (an object's
+// components before its children), as CloneTree makes them.
+struct TreeIndex {
+    std::unordered_map<const SceneObject*, std::size_t> objects;
+    std::unordered_map<const Component*, std::size_t> components;
+    std::vector<const Component*> componentList;
+};
+
+void IndexTree(const SceneObject& object, TreeIndex& index) {
+    index.objects.emplace(&object, index.objects.size());
+    for (auto& c : object.Components()) {
+        index.components.emplace(c.get(), index.componentList.size());
+        index.componentList.push_back(c.get());
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) IndexTree(*object.Child(i), index);
+}
+
+// What CloneTree made, in TreeIndex's numbering.
+struct Clone {
+    std::unique_ptr<SceneObject> root;
+    std::vector<SceneObject*> objects;
+    std::vector<Component*> components;
+};
+
+class CloneLinks : public LinkMap {
+public:
+    CloneLinks(const TreeIndex& index, const Clone& clone) : _index(index), _clone(clone) {}
+    SceneObject* Map(SceneObject* object) const override {
+        auto it = _index.objects.find(object);
+        return it == _index.objects.end() ? object : _clone.objects[it->second];
+    }
+    Component* Map(Component* component) const override {
+        auto it = _index.components.find(component);
+        return it == _index.components.end() ? component : _clone.components[it->second];
+    }
+
+private:
+    const TreeIndex& _index;
+    const Clone& _clone;
+};
+
+// The objects and components of `from`'s subtree, made in the order the
+// loader makes them from the scene file. Every component of a prefab was
+// made by the loader, so it knows its type.
+std::unique_ptr<SceneObject> CloneObjects(Scene& scene, const SceneObject& from, Clone& out) {
+    auto object = std::make_unique<SceneObject>(scene, from.Name());
+    out.objects.push_back(object.get());
+    object->SetActive(from.ActiveSelf());  // not yet in a tree: no notifications
+    object->Layout() = from.Layout();
+    object->SetLocalScale(from.LocalScale());
+    for (auto& c : from.Components()) {
+        const TypeInfo* type = c->Type();
+        Component* made = object->AddComponent(type->create());
+        SceneLoader::SetType(*made, type);
+        out.components.push_back(made);
+    }
+    for (std::size_t i = 0; i < from.ChildCount(); ++i) object->AddChild(CloneObjects(scene, *from.Child(i), out));
+    return object;
+}
+
+// A copy of the tree `from` (numbered by `index`) with every registered
+// field set as in `from`; links into `from`'s tree go to the copy's own
+// objects and components, links elsewhere stay.
+Clone CloneTree(Scene& scene, const SceneObject& from, const TreeIndex& index) {
+    Clone clone;
+    clone.objects.reserve(index.objects.size());
+    clone.components.reserve(index.componentList.size());
+    clone.root = CloneObjects(scene, from, clone);
+    const CloneLinks links(index, clone);
+    for (std::size_t i = 0; i < clone.components.size(); ++i) {
+        const Component& source = *index.componentList[i];
+        for (const FieldInfo& field : source.Type()->fields) field.copy(*clone.components[i], source, links);
+    }
+    return clone;
+}
+
 // What every load and every later prefab copy share: the asset folder, the
-// sounds read so far, and the prefabs' own descriptions.
+// sounds read so far, and what prefab copies are made from.
 struct Shared {
     std::string assetDir;
     std::map<std::string, SoundClipPtr> sounds;
+    // A private copy of a prefab taken right after the load, so that copies
+    // are made as the scene file describes the prefab, whatever is done to
+    // the scene's prefab object later. It stays outside the scene and is
+    // never awoken.
     struct PrefabSource {
-        Json json;
-        std::string file;
-        std::string sameFile;  // `file` as SameFile spells it, found once
+        std::unique_ptr<SceneObject> master;
+        TreeIndex index;  // of `master`
     };
     std::unordered_map<const SceneObject*, PrefabSource> prefabs;
 };
@@ -234,7 +313,7 @@ public:
                     if (_scene.FindById(rootId)) Fail(pfile, p->Name(), "id '" + rootId + "' is used twice");
                     _scene.RegisterId(rootId, p);
                 }
-                _shared->prefabs[p] = {inner, pfile, SameFile(pfile)};
+                _shared->prefabs[p];  // copied once every field is set, below
                 _idMaps.push_back(std::move(ids));
                 _includes.resize(openIncludes);
             }
@@ -244,18 +323,18 @@ public:
             for (const Json& oj : doc["objects"]) _scene.Root().AddChild(Build(oj, file, "", nullptr, true));
         }
         SetFields();
+        for (auto& [prefab, source] : _shared->prefabs) {
+            TreeIndex index;
+            IndexTree(*prefab, index);
+            source.master = CloneTree(_scene, *prefab, index).root;
+            IndexTree(*source.master, source.index);
+        }
     }
 
     SceneObject* Copy(SceneObject& prefab, SceneObject& parent) {
         auto it = _shared->prefabs.find(&prefab);
         if (it == _shared->prefabs.end()) throw SceneError("Instantiate: '" + prefab.Name() + "' is not a prefab");
-        auto ids = std::make_unique<IdMap>();
-        _includes = {it->second.sameFile};
-        auto copy = Build(it->second.json, it->second.file, parent.Path(), ids.get(), false);
-        SceneObject* placed = parent.AddChild(std::move(copy));
-        SetFields();
-        _idMaps.push_back(std::move(ids));
-        return placed;
+        return parent.AddChild(CloneTree(_scene, *it->second.master, it->second.index).root);
     }
 
 private:
