@@ -193,7 +193,7 @@ void SceneRenderer::Draw(const Scene& scene, const Viewport& view) {
     const SDL_Rect clip = Intersect(SDL_Rect{0, 0, view.width, view.height}, canvas);
     // A phone screen that fills the window is cleared to its background:
     // the same pixels as a fill, without a fill to draw (a software GL
-    // driver compiles a program for its first fill, some milliseconds of
+    // driver generates code for a fill on first use, some milliseconds of
     // the first frame).
     const bool bars = clip.x > 0 || clip.y > 0 || clip.w < view.width || clip.h < view.height;
     const Color under = bars ? kLetterbox : kBackground;
