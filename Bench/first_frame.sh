@@ -4,13 +4,15 @@
 # Each run starts the program, shows one frame and exits: zembrio plays an
 # empty script, which draws the first frame and ends, on a store past the
 # first start (so the window opens on the menu). Runs alternate between the
-# two programs in one Xvfb; the figure is the median of RUNS (20) each.
+# two programs in one Xvfb, each going first in every other pair so that a
+# change in the machine's load weighs on both alike; the figure is the
+# median of RUNS (30) each.
 #
 #   Bench/first_frame.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
-runs="${RUNS:-20}"
+runs="${RUNS:-30}"
 
 if [ "${FIRST_FRAME_INSIDE:-}" != 1 ]; then
   command -v xvfb-run >/dev/null || { echo "first_frame: xvfb-run is needed" >&2; exit 2; }
@@ -42,9 +44,10 @@ milliseconds "$build/zembrio_minimal_window" >/dev/null
 milliseconds "$build/zembrio" --store "$work/store.db" --script "$work/empty.zs" >/dev/null
 : > "$work/minimal.txt"
 : > "$work/app.txt"
-for _ in $(seq "$runs"); do
-  milliseconds "$build/zembrio_minimal_window" >> "$work/minimal.txt"
-  milliseconds "$build/zembrio" --store "$work/store.db" --script "$work/empty.zs" >> "$work/app.txt"
+minimal_run() { milliseconds "$build/zembrio_minimal_window" >> "$work/minimal.txt"; }
+app_run() { milliseconds "$build/zembrio" --store "$work/store.db" --script "$work/empty.zs" >> "$work/app.txt"; }
+for i in $(seq "$runs"); do
+  if (( i % 2 )); then minimal_run; app_run; else app_run; minimal_run; fi
 done
 minimal="$(median < "$work/minimal.txt")"
 app="$(median < "$work/app.txt")"

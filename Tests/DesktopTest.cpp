@@ -399,11 +399,13 @@ protected:
     }
     void TearDown() override { _host.reset(); }
 
-    // On the small scene, or with `assets` on another (AppConfig{}.assetDir: the shipped one).
-    DesktopHost& Open(int width, int height, const std::string& assets = kSceneDir) {
+    // On the small scene, or with `assets` on another (AppConfig{}.assetDir: the shipped one);
+    // `scene` replaces the assets' scene file.
+    DesktopHost& Open(int width, int height, const std::string& assets = kSceneDir, const std::string& scene = "") {
         DesktopOptions options;
         options.storePath = _temp.File("store.db");
         options.app.assetDir = assets;
+        options.app.scenePath = scene;
         options.windowWidth = width;
         options.windowHeight = height;
         _host = std::make_unique<DesktopHost>(options);
@@ -510,6 +512,36 @@ TEST_F(DesktopWindow, DrawsEveryWidgetKindWithItsTextsAndPictures) {
     // "♥" after it is text in the label's ink.
     EXPECT_GT(count(20, 870, 150, 930, [](std::uint32_t p) { return Red(p) > 200 && Green(p) < 90 && Blue(p) < 90; }), 300);
     EXPECT_GT(count(150, 870, 240, 930, [](std::uint32_t p) { return Red(p) < 100 && Green(p) < 100; }), 50);
+}
+
+TEST_F(DesktopWindow, BarsBesideThePhoneScreenAreLetterboxAndThePhoneScreenIsBackground) {
+    struct Case {
+        int width, height;
+        Vec2 bar;  // a window pixel outside the phone screen; none when it fills the window
+    };
+    const Case cases[] = {
+        {540, 960, {-1, -1}},   // fills the window exactly
+        {1000, 960, {10, 480}},  // bars left and right
+        {540, 1200, {270, 5}},   // bars above and below
+    };
+    // An empty canvas: only the window's own background shows.
+    const std::string scene = _temp.File("bare.json");
+    WriteFile(scene, R"({"canvas": [1080, 1920], "objects": [{"name": "Canvas"}]})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Open(c.width, c.height, kSceneDir, scene);
+        Frames(1);
+        const Picture shot = Shot();
+        ASSERT_EQ(shot.width, c.width);
+        // The phone screen's corners hold its background.
+        for (Vec2 corner : {WindowPoint({1, 1}), WindowPoint({1079, 1919})}) {
+            EXPECT_EQ(shot.At(static_cast<int>(corner.x), static_cast<int>(corner.y)), Argb(SceneRenderer::kBackground));
+        }
+        if (c.bar.x >= 0) {
+            EXPECT_EQ(shot.At(static_cast<int>(c.bar.x), static_cast<int>(c.bar.y)), Argb(SceneRenderer::kLetterbox));
+        }
+        _host.reset();
+    }
 }
 
 TEST_F(DesktopWindow, FramesThatShowTheSameTextsRasteriseNoText) {

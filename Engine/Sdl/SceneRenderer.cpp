@@ -189,13 +189,21 @@ void SceneRenderer::Draw(const Scene& scene, const Viewport& view) {
     _view = view;
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_SetRenderDrawColor(_renderer, kLetterbox.r, kLetterbox.g, kLetterbox.b, 255);
-    SDL_RenderClear(_renderer);
     const SDL_FRect canvas = view.ToPixels(Rect{0, 0, view.canvas.x, view.canvas.y});
     const SDL_Rect clip = Intersect(SDL_Rect{0, 0, view.width, view.height}, canvas);
+    // A phone screen that fills the window is cleared to its background:
+    // the same pixels as a fill, without a fill to draw (a software GL
+    // driver generates code for a fill on first use, some milliseconds of
+    // the first frame).
+    const bool bars = clip.x > 0 || clip.y > 0 || clip.w < view.width || clip.h < view.height;
+    const Color under = bars ? kLetterbox : kBackground;
+    SDL_SetRenderDrawColor(_renderer, under.r, under.g, under.b, 255);
+    SDL_RenderClear(_renderer);
     SetClip(clip);
-    SDL_SetRenderDrawColor(_renderer, kBackground.r, kBackground.g, kBackground.b, 255);
-    SDL_RenderFillRect(_renderer, &clip);
+    if (bars) {
+        SDL_SetRenderDrawColor(_renderer, kBackground.r, kBackground.g, kBackground.b, 255);
+        SDL_RenderFillRect(_renderer, &clip);
+    }
     const SceneObject& root = scene.Root();
     for (std::size_t i = 0; i < root.ChildCount(); ++i) DrawObject(*root.Child(i), clip);
     SDL_RenderSetClipRect(_renderer, nullptr);

@@ -495,7 +495,10 @@ void TextRenderer::Wrap(const Paragraph& p, int limit, const std::string& langua
     };
     std::size_t start = 0;
     while (start < n) {
-        std::size_t end = furthest(start, n, LineBreaker::Word);
+        // A paragraph that fits whole is one line, measured once rather than
+        // at each of its breaks (most labels). Only the whole is tried, so a
+        // long text pays one measure more, not one per line.
+        std::size_t end = start == 0 && fits(0, n) ? n : furthest(start, n, LineBreaker::Word);
         if (end == start) {
             std::size_t segment = start + 1;  // the first Word segment, too wide alone
             while (segment < n && (ranks[segment] == LineBreaker::Never || ranks[segment] > LineBreaker::Word)) ++segment;
