@@ -445,6 +445,41 @@ TEST_P(EveryScreen, ShowsEachTextWithinItsBoxAndClearOfTheOthers) {
     Look("menu with the save-failed notice");
 }
 
+// Every saved name a translation can give (each phrase, each first
+// reason) shown as a history row, a few rows at a time so that each one is
+// in sight.
+TEST_P(EveryScreen, ShowsEverySavedTranslationWithinItsHistoryRow) {
+    const Localization& localization = Host().GetApp().GetRuntime().GetLocalization();
+    std::vector<std::string> names;
+    std::vector<const SceneObject*> open{&Get("SpeakTranslationResult"), &Get("CryTranslationResult")};
+    while (!open.empty()) {
+        const SceneObject* o = open.back();
+        open.pop_back();
+        // A phrase's field takes its text when its result is shown: its text
+        // is read from the tables, with each bar a space, as the save writes it.
+        if (const auto* field = o->GetComponent<TextInputField>(); field && o->Parent()->Name() == "Phrase") {
+            std::string text = localization.Translate(field->key);
+            std::replace(text.begin(), text.end(), '|', ' ');
+            names.push_back(AudioClipHelper::ClipName("Speak", text));
+        }
+        if (const auto* label = o->GetComponent<TextLabel>(); label && o->Name() == "FirstReason")
+            names.push_back(AudioClipHelper::ClipName("Cry", label->text));
+        for (std::size_t i = 0; i < o->ChildCount(); ++i) open.push_back(o->Child(i));
+    }
+    ASSERT_GT(names.size(), 12u);
+    constexpr std::size_t kRowsInSight = 4;
+    for (std::size_t first = 0; first < names.size(); first += kRowsInSight) {
+        std::string list;
+        for (std::size_t i = first; i < std::min(names.size(), first + kRowsInSight); ++i) list += names[i] + "|";
+        Host().Store().SetInt("Onboarding", 1);
+        Host().Store().SetString(AudioClipHelper::AllClipNamesKey, list);
+        Restart();
+        Frames(1);
+        Tap("Menu/HistoryButton");
+        Look("history rows from " + std::to_string(first));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, EveryScreen, ::testing::Values("ru", "en", "es", "ja"),
                          [](const auto& info) { return std::string(info.param); });
 
