@@ -38,20 +38,29 @@ def hex_rgb(text):
     return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
 
 
+def clamp01(value):
+    return min(1.0, max(0.0, value))
+
+
+def square_png(path, size, pixel):
+    """A size x size picture of pixel(x, y) -> (r, g, b, a)."""
+    write_png(path, size, size, [[pixel(x, y) for x in range(size)] for y in range(size)])
+
+
+def blend(top, bottom, amount):
+    """`top` over `bottom`, `amount` (0 to 1) of the way."""
+    return tuple(round(b + (t - b) * amount) for t, b in zip(top, bottom))
+
+
 def card(path, fill, border, size=300, radius=56, border_width=8):
     fill, border = hex_rgb(fill), hex_rgb(border)
-    rows = []
-    for y in range(size):
-        row = []
-        for x in range(size):
-            outer = rounded_distance(x, y, size, radius)
-            coverage = min(1.0, max(0.0, 0.5 - outer))
-            inner = outer + border_width
-            mix = min(1.0, max(0.0, 0.5 - inner))  # 1 in the fill, 0 on the border
-            rgb = tuple(round(b + (f - b) * mix) for f, b in zip(fill, border))
-            row.append(rgb + (round(255 * coverage),))
-        rows.append(row)
-    write_png(path, size, size, rows)
+
+    def pixel(x, y):
+        outer = rounded_distance(x, y, size, radius)
+        mix = clamp01(0.5 - (outer + border_width))  # 1 in the fill, 0 on the border
+        return blend(fill, border, mix) + (round(255 * clamp01(0.5 - outer)),)
+
+    square_png(path, size, pixel)
 
 
 def icon(path, size=256):
@@ -60,20 +69,17 @@ def icon(path, size=256):
     s = size / 256
     # (centre x, centre y, radius x, radius y) of the pad and the four toes.
     blobs = [(128, 162, 52, 44), (70, 104, 22, 28), (106, 70, 22, 28), (150, 70, 22, 28), (186, 104, 22, 28)]
-    rows = []
-    for y in range(size):
-        row = []
-        for x in range(size):
-            coverage = min(1.0, max(0.0, 0.5 - rounded_distance(x, y, size, 56 * s)))
-            inside = 0.0
-            for cx, cy, rx, ry in blobs:
-                # Distance to an ellipse's edge, near enough at these sizes.
-                d = (((x + 0.5 - cx * s) / rx) ** 2 + ((y + 0.5 - cy * s) / ry) ** 2) ** 0.5
-                inside = max(inside, min(1.0, max(0.0, (1 - d) * min(rx, ry) * s + 0.5)))
-            rgb = tuple(round(b + (p - b) * inside) for p, b in zip(paw, back))
-            row.append(rgb + (round(255 * coverage),))
-        rows.append(row)
-    write_png(path, size, size, rows)
+
+    def pixel(x, y):
+        coverage = clamp01(0.5 - rounded_distance(x, y, size, 56 * s))
+        inside = 0.0
+        for cx, cy, rx, ry in blobs:
+            # Distance to an ellipse's edge, near enough at these sizes.
+            d = (((x + 0.5 - cx * s) / rx) ** 2 + ((y + 0.5 - cy * s) / ry) ** 2) ** 0.5
+            inside = max(inside, clamp01((1 - d) * min(rx, ry) * s + 0.5))
+        return blend(paw, back, inside) + (round(255 * coverage),)
+
+    square_png(path, size, pixel)
 
 
 if __name__ == "__main__":

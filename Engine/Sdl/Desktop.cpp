@@ -316,12 +316,13 @@ void DesktopHost::Present() {
     ++_presented;
 }
 
-void DesktopHost::ShowFrame() {
+bool DesktopHost::ShowFrame() {
     const std::uint64_t signature = _scene->Signature(_app->GetScene(), CurrentViewport());
-    if (_shown == signature) return;
+    if (_shown == signature) return false;
     Draw();
     Present();
     _shown = signature;
+    return true;
 }
 
 void DesktopHost::WaitForEvents(std::chrono::steady_clock::time_point until) {
@@ -345,11 +346,7 @@ void DesktopHost::Step(float deltaTime) {
     // A screen shows at most about 60 pictures a second; frames stepped
     // faster than that are not all drawn.
     const auto drawn = std::chrono::steady_clock::now();
-    if (drawn - _lastPresent >= std::chrono::milliseconds(kMinScriptDrawMs)) {
-        const std::size_t before = _presented;
-        ShowFrame();
-        if (_presented != before) _lastPresent = drawn;
-    }
+    if (drawn - _lastPresent >= std::chrono::milliseconds(kMinScriptDrawMs) && ShowFrame()) _lastPresent = drawn;
     if (!DevicesBusy()) {
         _pacing = false;
         return;

@@ -107,8 +107,9 @@ public:
 private:
     void Draw();
     void Present();
-    // Draws and presents when the picture changed or the window asked for it.
-    void ShowFrame();
+    // Draws and presents when the picture changed or the window asked for
+    // it; whether it did.
+    bool ShowFrame();
     // Handles events until `until`, sleeping while none come.
     void WaitForEvents(std::chrono::steady_clock::time_point until);
     bool DevicesBusy();

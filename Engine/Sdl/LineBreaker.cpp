@@ -28,25 +28,30 @@ icu::BreakIterator* LineBreaker::Iterator(const std::string& locale, bool lines)
     return _iterators.emplace(key, std::move(iterator)).first->second.get();
 }
 
+// A paragraph as ICU reads it, and the code point each UTF-16 offset
+// starts (-1 inside a surrogate pair).
+struct LineBreaker::Utf16 {
+    explicit Utf16(const std::u32string& text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const std::int32_t before = units.length();
+            units.append(static_cast<UChar32>(text[i]));
+            index.resize(static_cast<std::size_t>(units.length()) + 1, -1);
+            index[static_cast<std::size_t>(before)] = static_cast<std::int32_t>(i);
+        }
+        index.resize(static_cast<std::size_t>(units.length()) + 1, -1);
+    }
+    icu::UnicodeString units;
+    std::vector<std::int32_t> index;
+};
+
 // Marks the iterator's boundaries in `text` with `rank` where a better one
 // is not already there.
-void LineBreaker::Apply(icu::BreakIterator* iterator, const std::u32string& text, Rank rank,
-                        std::vector<Rank>& ranks) {
+void LineBreaker::Apply(icu::BreakIterator* iterator, const Utf16& text, Rank rank, std::vector<Rank>& ranks) {
     if (!iterator) return;
-    icu::UnicodeString units;
-    // Code point index for each UTF-16 offset that starts one.
-    std::vector<std::int32_t> index;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::int32_t before = units.length();
-        units.append(static_cast<UChar32>(text[i]));
-        index.resize(static_cast<std::size_t>(units.length()) + 1, -1);
-        index[static_cast<std::size_t>(before)] = static_cast<std::int32_t>(i);
-    }
-    index.resize(static_cast<std::size_t>(units.length()) + 1, -1);
-    iterator->setText(units);
-    for (std::int32_t at = iterator->next(); at != icu::BreakIterator::DONE && at < units.length();
+    iterator->setText(text.units);
+    for (std::int32_t at = iterator->next(); at != icu::BreakIterator::DONE && at < text.units.length();
          at = iterator->next()) {
-        const std::int32_t cp = index[static_cast<std::size_t>(at)];
+        const std::int32_t cp = text.index[static_cast<std::size_t>(at)];
         if (cp <= 0) continue;
         Rank& r = ranks[static_cast<std::size_t>(cp)];
         if (r == Never || r > rank) r = rank;
@@ -84,16 +89,17 @@ void LineBreaker::KeepJapaneseWordsWhole(const std::u32string& text, std::vector
 std::vector<LineBreaker::Rank> LineBreaker::Ranks(const std::u32string& text, const std::string& language) {
     std::vector<Rank> ranks(text.size(), Never);
     if (text.size() < 2) return ranks;
+    const Utf16 units(text);
     if (language == "ja") {
         // Phrases keep words whole; the strict rules keep small kana and
         // closing marks off a line's start even inside an overlong phrase.
-        Apply(Iterator("ja@lb=strict;lw=phrase", true), text, Word, ranks);
+        Apply(Iterator("ja@lb=strict;lw=phrase", true), units, Word, ranks);
         KeepJapaneseWordsWhole(text, ranks);
-        Apply(Iterator("ja@lb=strict", true), text, Strict, ranks);
+        Apply(Iterator("ja@lb=strict", true), units, Strict, ranks);
     } else {
-        Apply(Iterator(language, true), text, Word, ranks);
+        Apply(Iterator(language, true), units, Word, ranks);
     }
-    Apply(Iterator(language, false), text, Character, ranks);
+    Apply(Iterator(language, false), units, Character, ranks);
     return ranks;
 }
 

@@ -47,8 +47,9 @@ public:
     std::vector<Rank> Ranks(const std::u32string& text, const std::string& language);
 
 private:
+    struct Utf16;
     icu::BreakIterator* Iterator(const std::string& locale, bool lines);
-    void Apply(icu::BreakIterator* iterator, const std::u32string& text, Rank rank, std::vector<Rank>& ranks);
+    static void Apply(icu::BreakIterator* iterator, const Utf16& text, Rank rank, std::vector<Rank>& ranks);
     static void KeepJapaneseWordsWhole(const std::u32string& text, std::vector<Rank>& ranks);
 
     std::map<std::string, std::unique_ptr<icu::BreakIterator>> _iterators;

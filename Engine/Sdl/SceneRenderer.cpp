@@ -78,19 +78,24 @@ bool CaretShown(const TextInputField& field) {
 // FNV-1a over the bytes of what is drawn.
 class Digest {
 public:
-    template <class T>
-    void Add(const T& value) {
-        static_assert(std::is_trivially_copyable_v<T>);
-        Bytes(&value, sizeof value);
+    // Adds each value in turn.
+    template <class... T>
+    void Add(const T&... values) {
+        (One(values), ...);
     }
-    void Add(const std::string& text) {
-        Add(text.size());
-        Bytes(text.data(), text.size());
-    }
-    void Add(Color c) { Add(std::array<std::uint8_t, 4>{c.r, c.g, c.b, c.a}); }
     std::uint64_t Value() const { return _hash; }
 
 private:
+    template <class T>
+    void One(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Bytes(&value, sizeof value);
+    }
+    void One(const std::string& text) {
+        One(text.size());
+        Bytes(text.data(), text.size());
+    }
+    void One(Color c) { One(std::array<std::uint8_t, 4>{c.r, c.g, c.b, c.a}); }
     void Bytes(const void* data, std::size_t size) {
         const auto* p = static_cast<const unsigned char*>(data);
         for (std::size_t i = 0; i < size; ++i) _hash = (_hash ^ p[i]) * 0x100000001B3ull;
@@ -103,25 +108,13 @@ void AddObject(Digest& d, const SceneObject& object) {
     const Rect r = object.WorldRect();
     d.Add(std::array<float, 4>{r.x, r.y, r.w, r.h});
     for (const auto& c : object.Components()) {
-        if (auto* image = dynamic_cast<const Image*>(c.get())) {
-            d.Add(image->sprite.name);
-            d.Add(ImageColor(object, *image));
-            d.Add(image->filled ? image->FillAmount() : 1.0f);
-            d.Add(image->preserveAspect);
-            d.Add(image->cornerRadius);
-        } else if (auto* label = dynamic_cast<const TextLabel*>(c.get())) {
-            d.Add(label->text);
-            d.Add(label->color);
-            d.Add(label->bold);
-            d.Add(label->fontSize);
-            d.Add(label->align);
-        } else if (auto* field = dynamic_cast<const TextInputField*>(c.get())) {
-            d.Add(field->text);
-            d.Add(field->color);
-            d.Add(field->fontSize);
-            d.Add(field->multiLine);
-            d.Add(CaretShown(*field));
-        }
+        if (auto* image = dynamic_cast<const Image*>(c.get()))
+            d.Add(image->sprite.name, ImageColor(object, *image), image->filled ? image->FillAmount() : 1.0f,
+                  image->preserveAspect, image->cornerRadius);
+        else if (auto* label = dynamic_cast<const TextLabel*>(c.get()))
+            d.Add(label->text, label->color, label->bold, label->fontSize, label->align);
+        else if (auto* field = dynamic_cast<const TextInputField*>(c.get()))
+            d.Add(field->text, field->color, field->fontSize, field->multiLine, CaretShown(*field));
     }
     d.Add(object.ChildCount());
     for (std::size_t i = 0; i < object.ChildCount(); ++i) AddObject(d, *object.Child(i));
@@ -211,9 +204,9 @@ void SceneRenderer::Draw(const Scene& scene, const Viewport& view) {
 
 std::uint64_t SceneRenderer::Signature(const Scene& scene, const Viewport& view) const {
     Digest d;
-    d.Add(std::array<float, 5>{view.scale, view.offsetX, view.offsetY, view.canvas.x, view.canvas.y});
-    d.Add(std::array<int, 2>{view.width, view.height});
-    d.Add(Language());  // the language's rules wrap the lines
+    d.Add(std::array<float, 5>{view.scale, view.offsetX, view.offsetY, view.canvas.x, view.canvas.y},
+          std::array<int, 2>{view.width, view.height},
+          Language());  // the language's rules wrap the lines
     const SceneObject& root = scene.Root();
     for (std::size_t i = 0; i < root.ChildCount(); ++i) AddObject(d, *root.Child(i));
     return d.Value();

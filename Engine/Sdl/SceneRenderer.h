@@ -54,7 +54,7 @@ public:
     // frames with the same digest look the same, so the second needs no
     // drawing.
     std::uint64_t Signature(const Scene& scene, const Viewport& view) const;
-    // Releases pictures not drawn for a while; once per frame.
+    // Releases pictures not drawn for a while; once per presented picture.
     void EndFrame();
 
     // How a label in a box `boxWidth` output pixels wide is laid out, in

@@ -27,7 +27,7 @@ namespace {
 // The emoji face's one bitmap strike: 109 pixels to the em, 128 tall.
 constexpr int kEmojiStrike = 109;
 constexpr std::size_t kMaxOpenFonts = 32;
-constexpr std::uint64_t kUnusedFrames = 600;  // about ten seconds
+constexpr std::uint64_t kUnusedFrames = 600;  // pictures: ten seconds of steady drawing
 
 struct FontChoice {
     const char* pattern;

@@ -21,8 +21,9 @@
 // A laid-out text (wrapped to a width, lines aligned, rich-text tags applied)
 // becomes one texture, cached by its text, size, style, width and language,
 // so a frame that shows the same text again rasterises nothing. Textures
-// unused for a few seconds are released. A text that cannot be rendered, in whole or in
-// part, is logged once: "text failed to render: "<text>" (<why>)".
+// not drawn in the last 600 pictures (ten seconds of steady drawing) are
+// released. A text that cannot be rendered, in whole or in part, is logged
+// once: "text failed to render: "<text>" (<why>)".
 
 #include <cstdint>
 #include <map>
@@ -91,7 +92,7 @@ public:
     // (logged once) when the emoji face does not have it.
     SDL_Texture* Emoji(const std::string& emoji, int* width = nullptr, int* height = nullptr);
 
-    // Releases textures not used for a while; call once per frame.
+    // Releases textures not used for a while; call once per presented picture.
     void EndFrame();
 
     // Texts laid out and rasterised so far, and logged failures.
