@@ -333,9 +333,8 @@ void LongLoad(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         const bool referenceFirst = n++ % 2 == 1;
-        double time = 0;
         if (referenceFirst) load(true);
-        time = load(false);
+        const double time = load(false);
         if (!referenceFirst) load(true);
         state.SetIterationTime(time);
     }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -462,12 +461,11 @@ TEST_F(SqliteStoreTest, ADamagedPageMetByAWriteIsReportedAndNothingMoreIsWritten
     }
     std::string bytes = FileBytes(StorePath());
     ASSERT_GE(bytes.size(), 100u);
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i])); };
-    const std::uint32_t pageSize = byte(16) << 8 | byte(17);
-    const std::uint32_t firstFree = byte(32) << 24 | byte(33) << 16 | byte(34) << 8 | byte(35);
+    const std::size_t pageSize = testing::PageSize(bytes);
+    const std::uint32_t firstFree = testing::HeaderNumber(bytes, 32, 4);
     ASSERT_GT(firstFree, 1u);
     bytes.replace((firstFree - 1) * pageSize, pageSize, pageSize, '\xA5');
-    std::ofstream(StorePath(), std::ios::binary | std::ios::trunc) << bytes;
+    testing::WriteFileBytes(StorePath(), bytes);
 
     auto store = Open();
     ASSERT_NE(store, nullptr);
@@ -499,28 +497,19 @@ TEST_F(SqliteStoreTest, AFolderThatCannotBeWrittenIsNamedAsTheReason) {
     for (const std::string& path : {existing, (locked / "new.db").string()}) {
         SCOPED_TRACE(path);
         const std::vector<fs::path> filesBefore = ListDir(locked);
-        int out[2];
-        ASSERT_EQ(pipe(out), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(out[0]);
-            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        const testing::Child child = testing::ForkChild([&](int out) {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 3;
             std::string error;
             const bool opened = OpenSqliteStore(path, error) != nullptr;
-            if (write(out[1], error.data(), error.size()) != static_cast<ssize_t>(error.size())) _exit(4);
-            _exit(opened ? 1 : 0);
-        }
-        close(out[1]);
-        std::string error;
-        char buffer[512];
-        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) error.append(buffer, static_cast<std::size_t>(n));
-        close(out[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "root could not become another user";
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "the store opened";
+            if (write(out, error.data(), error.size()) != static_cast<ssize_t>(error.size())) return 4;
+            return opened ? 1 : 0;
+        });
+        ASSERT_GE(child.pid, 0);
+        const std::string error = testing::ReadAll(child.out);
+        const int status = testing::ExitStatus(child.pid);
+        ASSERT_GE(status, 0) << "the child did not exit by itself";
+        if (status == 3) GTEST_SKIP() << "root could not become another user";
+        EXPECT_EQ(status, 0) << "the store opened";
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_NE(error.find("the folder \"" + locked.string() + "\" cannot be written"), std::string::npos) << error;
         EXPECT_EQ(ListDir(locked), filesBefore);

@@ -23,6 +23,7 @@
 #include "Engine/PreferenceStore.h"
 #include "Engine/Wav.h"
 #include "Tests/AppFixture.h"
+#include "Tests/StoreFiles.h"
 #include "Tests/StoreRuntime.h"
 
 namespace zembrio {
@@ -68,14 +69,9 @@ TEST(SaveKill, AKilledSaveLeavesTheStoreReadableAndListsOnlyWholeRecordings) {
     std::set<int> seen;  // markers of the recordings found, over all rounds
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int announced[2];
-        ASSERT_EQ(pipe(announced), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(announced[0]);
-            SaveUntilKilled(path, round, announced[1]);
-        }
+        const testing::Child child =
+            testing::ForkChild([&](int announce) -> int { SaveUntilKilled(path, round, announce); });
+        ASSERT_GE(child.pid, 0);
         // Also when a check below stops the test early.
         struct Reaper {
             pid_t pid;
@@ -84,11 +80,10 @@ TEST(SaveKill, AKilledSaveLeavesTheStoreReadableAndListsOnlyWholeRecordings) {
                 kill(pid, SIGKILL);
                 waitpid(pid, nullptr, 0);
             }
-        } reaper{child};
-        close(announced[1]);
+        } reaper{child.pid};
         auto readUntil = [&](int wanted) {
             for (int k = -1; k != wanted;) {
-                if (read(announced[0], &k, sizeof k) != sizeof k) return false;
+                if (read(child.out, &k, sizeof k) != sizeof k) return false;
             }
             return true;
         };
@@ -101,10 +96,10 @@ TEST(SaveKill, AKilledSaveLeavesTheStoreReadableAndListsOnlyWholeRecordings) {
             std::uniform_int_distribution<long long> delay(0, longSave.count());
             std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         }
-        ASSERT_EQ(kill(child, SIGKILL), 0);
-        close(announced[0]);
+        ASSERT_EQ(kill(child.pid, SIGKILL), 0);
+        close(child.out);
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
         reaper.pid = 0;
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << WEXITSTATUS(status);
 

@@ -3,7 +3,6 @@
 // recording under a name of its own.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "Engine/PreferenceStore.h"
 #include "Engine/Wav.h"
 #include "Tests/AppFixture.h"
+#include "Tests/StoreFiles.h"
 #include "Tests/StoreRuntime.h"
 
 namespace zembrio {
@@ -61,37 +61,21 @@ TEST(TwoCopies, SavingAtOnceUnderOneTranslationKeepsEveryRecordingUnderItsOwnNam
     const std::string path = dir.File("store.db");
     int go[2];
     ASSERT_EQ(pipe(go), 0);
-    struct Copy {
-        pid_t pid = -1;
-        int report = -1;
-    };
-    std::vector<Copy> copies(2);
+    std::vector<testing::Child> copies;
     for (int c = 0; c < 2; ++c) {
-        int report[2];
-        ASSERT_EQ(pipe(report), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+        copies.push_back(testing::ForkChild([&](int report) -> int {
             close(go[1]);
-            close(report[0]);
-            SaveAsCopy(path, c, go[0], report[1]);
-        }
-        close(report[1]);
-        copies[static_cast<std::size_t>(c)] = {pid, report[0]};
+            SaveAsCopy(path, c, go[0], report);
+        }));
+        ASSERT_GE(copies.back().pid, 0);
     }
     close(go[0]);
     close(go[1]);  // both start now
 
     std::map<std::string, int> markerOf;  // as each copy reported it
-    for (const Copy& copy : copies) {
-        std::string text;
-        char buffer[4096];
-        for (ssize_t n; (n = read(copy.report, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-        close(copy.report);
-        int status = 0;
-        ASSERT_EQ(waitpid(copy.pid, &status, 0), copy.pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_EQ(WEXITSTATUS(status), 0) << "a copy could not save (3) or open the store (2)";
+    for (const testing::Child& copy : copies) {
+        const std::string text = testing::ReadAll(copy.out);
+        ASSERT_EQ(testing::ExitStatus(copy.pid), 0) << "a copy could not save (3) or open the store (2)";
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);) {
             const auto space = line.find(' ');
