@@ -303,11 +303,9 @@ public:
                 // global, and inside each copy it names that copy's root (so a
                 // control of the copy can be bound to the copy's own root).
                 auto ids = std::make_unique<IdMap>();
-                _docs.push_back(std::make_unique<Json>(expanded));
-                Json& inner = *_docs.back();
                 std::string rootId;
-                if (inner.contains("id") && inner["id"].is_string()) rootId = inner["id"].get<std::string>();
-                auto prefab = Build(inner, pfile, "", ids.get(), false);
+                if (expanded.contains("id") && expanded["id"].is_string()) rootId = expanded["id"].get<std::string>();
+                auto prefab = Build(expanded, pfile, "", ids.get(), false);
                 SceneObject* p = _scene.AddPrefab(std::move(prefab));
                 if (!rootId.empty()) {
                     if (_scene.FindById(rootId)) Fail(pfile, p->Name(), "id '" + rootId + "' is used twice");
@@ -329,12 +327,6 @@ public:
             source.master = CloneTree(_scene, *prefab, index).root;
             IndexTree(*source.master, source.index);
         }
-    }
-
-    SceneObject* Copy(SceneObject& prefab, SceneObject& parent) {
-        auto it = _shared->prefabs.find(&prefab);
-        if (it == _shared->prefabs.end()) throw SceneError("Instantiate: '" + prefab.Name() + "' is not a prefab");
-        return parent.AddChild(CloneTree(_scene, *it->second.master, it->second.index).root);
     }
 
 private:
@@ -365,9 +357,11 @@ void LoadInto(Scene& scene, const std::string& text, const std::string& file, co
         Loader loader(scene, shared);
         loader.LoadDocument(doc, file);
     }
+    // A copy is made from the prefab's master, so it needs no loader.
     scene.SetInstantiator([shared](Scene& s, SceneObject& prefab, SceneObject& parent) {
-        Loader loader(s, shared);
-        return loader.Copy(prefab, parent);
+        auto it = shared->prefabs.find(&prefab);
+        if (it == shared->prefabs.end()) throw SceneError("Instantiate: '" + prefab.Name() + "' is not a prefab");
+        return parent.AddChild(CloneTree(s, *it->second.master, it->second.index).root);
     });
     scene.AwakeSubtree(scene.Root());
 }

@@ -1,7 +1,7 @@
 #include "Engine/Wav.h"
 
-#include <cfloat>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -76,7 +76,6 @@ std::vector<std::uint8_t> EncodeWith(const SoundClip& clip) {
     }
     return bytes;
 }
-
 
 // A clip of the 16-bit values in `dataSize` bytes at `in`; a partial last
 // value or frame is dropped.

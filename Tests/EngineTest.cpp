@@ -410,13 +410,22 @@ std::string Nested(int levels, const std::string& open, const std::string& inner
 
 class SceneFilesTest : public ::testing::TestWithParam<BrokenFiles> {};
 
+// Host options reading from `assets`, given its Scenes folder and one
+// string table.
+HostOptions AssetFolder(const TempDir& assets) {
+    std::filesystem::create_directories(assets.Path() / "Scenes");
+    std::filesystem::create_directories(assets.Path() / "Localization");
+    std::ofstream(assets.File("Localization/en.json")) << R"({"name": "English", "strings": {}})";
+    HostOptions options;
+    options.app.assetDir = assets.Path().string();
+    return options;
+}
+
 // Each start from a broken asset folder stops with one message naming the file.
 TEST_P(SceneFilesTest, AStartFromBrokenFilesStopsWithOneMessageNamingThePath) {
     const BrokenFiles& c = GetParam();
     const TempDir assets;
-    std::filesystem::create_directories(assets.Path() / "Scenes");
-    std::filesystem::create_directories(assets.Path() / "Localization");
-    std::ofstream(assets.File("Localization/en.json")) << R"({"name": "English", "strings": {}})";
+    const HostOptions options = AssetFolder(assets);
     for (const auto& [name, text] : c.files) {
         std::filesystem::create_directories(std::filesystem::path(assets.File(name)).parent_path());
         if (name.back() == '/') std::filesystem::create_directories(assets.File(name));
@@ -424,8 +433,6 @@ TEST_P(SceneFilesTest, AStartFromBrokenFilesStopsWithOneMessageNamingThePath) {
         else if (text.rfind("->", 0) == 0) std::filesystem::create_symlink(text.substr(2), assets.File(name));
         else std::ofstream(assets.File(name)) << text;
     }
-    HostOptions options;
-    options.app.assetDir = assets.Path().string();
     try {
         HeadlessHost host(options);
         FAIL() << c.what << ": no error";
@@ -494,14 +501,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SceneFiles, ThisFixtureStartsWhenNothingIsBroken) {
     const TempDir assets;
-    std::filesystem::create_directories(assets.Path() / "Scenes");
-    std::filesystem::create_directories(assets.Path() / "Localization");
-    std::ofstream(assets.File("Localization/en.json")) << R"({"name": "English", "strings": {}})";
+    const HostOptions options = AssetFolder(assets);
     std::ofstream(assets.File("Scenes/Main.json")) << kTop;
     std::ofstream(assets.File("Scenes/Part.json")) << R"({"name": "Part", "children": [{"include": "Leaf.json"}, {"include": "Leaf.json"}]})";
     std::ofstream(assets.File("Scenes/Leaf.json")) << R"({"name": "Leaf"})";
-    HostOptions options;
-    options.app.assetDir = assets.Path().string();
     HeadlessHost host(options);
     EXPECT_EQ(host.GetApp().GetScene().FindByPath("Top/Part/Leaf").size(), 2u);
 }

@@ -162,35 +162,42 @@ TEST_F(RecorderTest, CutKeepsTheRecordedShareInWholeFrames) {
 
 // ------------------------------------------------------------ voice test
 
-
-TEST_F(RecorderTest, VoiceTestLooksAtTheSecondBeforeTheWritePosition) {
+TEST_F(RecorderTest, VoiceTestLooksAtTheSecondOfFramesBeforeTheWritePosition) {
     struct Case {
         std::string name;
         std::vector<float> input;
         float seconds;
+        int channels;
         ResultType expected;
     };
     // A two-second tap recording stops at a write position of about 88935,
-    // so the window is about samples 44835 to 88935.
+    // so the window is about samples 44835 to 88935. Of two channels (each
+    // frame holds the source's value in both) the window is the same frames,
+    // 1.02 s to 2.0 s, the kept tail.
     std::vector<float> spike = Silence(3), dip = Silence(3), early = Voice(0.9f);
     spike[66000] = 0.06f;
     dip[66000] = -0.06f;
     early.resize(3 * 44100, 0.0f);  // the voice ends before the window
     const std::vector<Case> cases = {
-        {"single peak above the limit", spike, 2, ResultType::Normal},
-        {"negative values make no peak", dip, 2, ResultType::Failed},
-        {"constant -0.3 by its mean square", std::vector<float>(3 * 44100, -0.3f), 2, ResultType::Normal},
-        {"constant 0.05 is not above either limit", std::vector<float>(3 * 44100, 0.05f), 2, ResultType::Failed},
-        {"voice only before the window", early, 2, ResultType::Failed},
-        {"under a second captured", Voice(3), 0.5f, ResultType::Failed},
-        {"silence", Silence(3), 2, ResultType::Failed},
+        {"single peak above the limit", spike, 2, 1, ResultType::Normal},
+        {"negative values make no peak", dip, 2, 1, ResultType::Failed},
+        {"constant -0.3 by its mean square", std::vector<float>(3 * 44100, -0.3f), 2, 1, ResultType::Normal},
+        {"constant 0.05 is not above either limit", std::vector<float>(3 * 44100, 0.05f), 2, 1, ResultType::Failed},
+        {"voice only before the window", early, 2, 1, ResultType::Failed},
+        {"under a second captured", Voice(3), 0.5f, 1, ResultType::Failed},
+        {"silence", Silence(3), 2, 1, ResultType::Failed},
+        {"two channels, voice only in the last second before the stop", VoiceBetween(1.1f, 2.0f, 3), 2, 2,
+         ResultType::Normal},
+        {"two channels, voice only in the first second", VoiceBetween(0.0f, 1.0f, 3), 2, 2, ResultType::Failed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Backend().mic.channels = c.channels;
         Game().OnClickMenu();
         Backend().mic.SetSamples(c.input, 44100);
         Record("Menu/SpeakButton", c.seconds);
         ASSERT_EQ(ShownScreen(), "Recognize");
+        ASSERT_EQ(Recording()->Channels(), c.channels);
         EXPECT_EQ(Game().GetRecognizeResultType(), c.expected);
     }
 }
@@ -222,30 +229,6 @@ TEST_F(RecorderTest, WindowPastTheKeptValuesHoldsOnlyTheirTail) {
         Tap(kMic);
         ASSERT_EQ(ShownScreen(), "Recognize");
         EXPECT_NEAR(Recording()->Length(), 2.03f, 0.01f);
-        EXPECT_EQ(Game().GetRecognizeResultType(), c.expected);
-    }
-}
-
-TEST_F(RecorderTest, TwoChannelVoiceTestLooksAtTheSecondOfFramesBeforeTheWritePosition) {
-    // A two-second recording of two channels (each frame holds the source's
-    // value in both): the window is frames 1.02 s to 2.0 s, the kept tail.
-    struct Case {
-        std::string name;
-        float voiceFrom, voiceTo;
-        ResultType expected;
-    };
-    const Case cases[] = {
-        {"voice only in the last second before the stop", 1.1f, 2.0f, ResultType::Normal},
-        {"voice only in the first second", 0.0f, 1.0f, ResultType::Failed},
-    };
-    Backend().mic.channels = 2;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Game().OnClickMenu();
-        Backend().mic.SetSamples(VoiceBetween(c.voiceFrom, c.voiceTo, 3), 44100);
-        Record("Menu/SpeakButton", 2);
-        ASSERT_EQ(ShownScreen(), "Recognize");
-        ASSERT_EQ(Recording()->Channels(), 2);
         EXPECT_EQ(Game().GetRecognizeResultType(), c.expected);
     }
 }
